@@ -1,0 +1,33 @@
+#!/bin/sh
+# Installs the Debian packages Trelvani needs to build, run and test, skipping those already present.
+set -eu
+
+PACKAGES="cmake g++ make pkg-config
+qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
+firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
+libbotan-2-dev libcurl4-openssl-dev libxlsxwriter-dev
+libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib
+famfamfam-flag-png python3-zxcvbn
+xvfb xauth xdotool"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -z "$missing" ]; then
+    exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+    SUDO=""
+else
+    SUDO="sudo"
+fi
+
+echo "Installing:$missing"
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
+# shellcheck disable=SC2086
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing

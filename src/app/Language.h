@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// Language texts: line n of the loaded language file holds the text of id n after a five-character
+// prefix; line 0 holds "language name | translator".
+
+// (Re)loads the file named by the "Language" setting, falling back to english. On failure shows the
+// "Translation file not found" error and returns false; the front end then ends the program.
+bool LoadLanguageFile();
+// Loads one file directly (tests, tools). False when it cannot be read.
+bool LoadLanguageFileFrom(const QString& path);
+QString GetLangText(int id);
+QString GetLangTextFmt(int id, const QString& argument);
+QString GetActiveLanguageName();
+QString GetTranslatorName();
+// Path of the language file for a display name (case-insensitive match in the language folder).
+QString LanguageFilePath(const QString& name);
+QString LanguageFolder();
+
+struct LanguageItem
+{
+    QString display; // value and description: AutoFormatText of the file name
+    int flagIndex;   // image of the flag list, -1 for none
+};
+// The installed languages in the order the file system lists them.
+std::vector<LanguageItem> ListLanguages();
+int LanguageFlagIndex(const QString& name);
+// Splits file contents into lines: a byte-order mark selects UTF-8 or UTF-16, otherwise the legacy
+// code page; lines end in CR LF, LF or CR.
+QStringList DecodeLanguageLines(const QByteArray& data);

@@ -1,0 +1,159 @@
+#include "app/Platform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+#include <stdexcept>
+
+namespace {
+
+QString g_appFolderOverride;
+
+constexpr QFileDevice::Permissions kOwnerOnlyDir =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+QString ensureFolder(const QString& path)
+{
+    QDir dir;
+    if (!dir.exists(path) && dir.mkpath(path))
+        QFile::setPermissions(path, kOwnerOnlyDir);
+    return path;
+}
+
+QString dataRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+// The removable flag of the disk that holds the given block device (a partition's disk is its parent).
+bool isRemovableDevice(const QString& device)
+{
+    const QString name = QFileInfo(device).fileName();
+    if (!device.startsWith(QLatin1String("/dev/")) || name.isEmpty())
+        return false;
+    QString sysPath = QFileInfo(QStringLiteral("/sys/class/block/") + name).canonicalFilePath();
+    if (sysPath.isEmpty())
+        return false;
+    if (QFile::exists(sysPath + QStringLiteral("/partition")))
+        sysPath = QFileInfo(sysPath).path();
+    QFile removable(sysPath + QStringLiteral("/removable"));
+    if (!removable.open(QIODevice::ReadOnly))
+        return false;
+    return removable.readAll().trimmed() == "1";
+}
+
+} // namespace
+
+void SetAppFolderForTesting(const QString& folder)
+{
+    g_appFolderOverride = folder;
+}
+
+QString GetAppFolder()
+{
+    if (!g_appFolderOverride.isEmpty())
+        return g_appFolderOverride;
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+}
+
+bool IsUsbModeForPath(const QString& path)
+{
+    const QStorageInfo storage(path);
+    if (!storage.isValid())
+        return false;
+    const QByteArray type = storage.fileSystemType();
+    if (type == "tmpfs" || type == "ramfs")
+        return true;
+    return isRemovableDevice(QString::fromLocal8Bit(storage.device()));
+}
+
+bool IsUsbMode()
+{
+    return IsUsbModeForPath(GetAppFolder());
+}
+
+QString GetDatabaseFolder()
+{
+    if (IsUsbMode())
+        return ensureFolder(GetAppFolder() + QStringLiteral("/DB/"));
+    const QString root = dataRoot();
+    if (root.isEmpty())
+        return QString();
+    ensureFolder(root + QStringLiteral("/Pellora"));
+    return ensureFolder(root + QStringLiteral("/Pellora/DB/"));
+}
+
+QString GetTempFolder()
+{
+    QString root = dataRoot();
+    if (root.isEmpty())
+        root = QDir::tempPath();
+    ensureFolder(root + QStringLiteral("/Pellora"));
+    return ensureFolder(root + QStringLiteral("/Pellora/Temp/"));
+}
+
+QString WindowsStartupFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart/trelvani.desktop");
+}
+
+bool SetWindowsStartup(bool on)
+{
+    const QString file = WindowsStartupFile();
+    if (!on)
+        return !QFile::exists(file) || QFile::remove(file);
+    if (!QDir().mkpath(QFileInfo(file).path()))
+        return false;
+    QString program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                   : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    // Desktop entries split Exec at blanks: a path holding one must be quoted to stay one argument.
+    if (program.contains(QLatin1Char(' ')))
+        program = QLatin1Char('"') + program + QLatin1Char('"');
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Trelvani\nExec=") + program +
+                         QStringLiteral(" /m\nX-GNOME-Autostart-enabled=true\n");
+    out.write(text.toUtf8());
+    return out.commit();
+}
+
+bool IsVistaOrLater()
+{
+    return false;
+}
+
+void CopyFileContents(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("Cannot open " + source + ": " + in.errorString()).toStdString());
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw std::runtime_error(("Cannot create " + target + ": " + out.errorString()).toStdString());
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            throw std::runtime_error(("Cannot read " + source + ": " + in.errorString()).toStdString());
+        if (out.write(chunk) != chunk.size())
+            throw std::runtime_error(("Cannot write " + target + ": " + out.errorString()).toStdString());
+    }
+    if (!out.commit())
+        throw std::runtime_error(("Cannot write " + target + ": " + out.errorString()).toStdString());
+}
+
+qint64 FileSizeOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return 0;
+    return info.size();
+}

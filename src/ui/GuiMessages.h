@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/MessageSeam.h"
+
+class QWidget;
+
+// The message seam as the desktop shows it: standard message boxes and file dialogs.
+class GuiMessages : public IMessages
+{
+public:
+    void show(Kind kind, const QString& text) override;
+    bool question(const QString& text) override;
+    QString chooseOpenFile(const QString& title, const QString& folder, const QString& filter) override;
+    QString chooseSaveFile(const QString& title, const QString& folder, const QString& filter) override;
+};
