@@ -9,10 +9,10 @@ namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F; 0 marks the five unassigned bytes,
 // which Windows maps to the control characters of the same value.
-constexpr char16_t k1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t k1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 QString from1252(const QByteArray& bytes)
 {
@@ -35,8 +35,7 @@ QByteArray to1252(const QString& text)
     for (int i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         char b = '?';
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) ||
-            (c >= 0x80 && c < 0xA0 && k1252High[c - 0x80] == 0)) {
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || (c >= 0x80 && c < 0xA0 && k1252High[c - 0x80] == 0)) {
             b = static_cast<char>(c);
         } else {
             for (int k = 0; k < 32; ++k) {
@@ -65,7 +64,8 @@ QByteArray codecName(int codePage)
 int LegacyCodePage()
 {
     bool ok = false;
-    const int page = ReadSettingStr(QStringLiteral("LegacyCodePage"), QStringLiteral("Options")).trimmed().toInt(&ok);
+    const int page =
+        ReadSettingStr(QStringLiteral("LegacyCodePage"), QStringLiteral("Options")).trimmed().toInt(&ok);
     return ok && page > 0 ? page : 1252;
 }
 

@@ -143,14 +143,31 @@ QString GetTranslatorName()
 
 int LanguageFlagIndex(const QString& name)
 {
-    static const std::pair<const char*, int> kFlags[] = {
-        {"english", 0},  {"swedish", 1},    {"german", 2},   {"dutch", 3},
-        {"portuguese", 4}, {"french", 5},   {"italian", 6},  {"polish", 7},
-        {"danish", 8},   {"finnish", 9},    {"norwegian", 10}, {"spanish", 11},
-        {"croatian", 12}, {"serbian", 13},  {"czech", 14},   {"russian", 15},
-        {"turkish", 16}, {"chinese (simplified)", 17}, {"chinese (traditional)", 17},
-        {"greek", 18},   {"persian", 19},   {"portuguese (brazil)", 20}, {"arabic", 21},
-        {"afrikaans", 22}, {"latvian", 23}};
+    static const std::pair<const char*, int> kFlags[] = {{"english", 0},
+                                                         {"swedish", 1},
+                                                         {"german", 2},
+                                                         {"dutch", 3},
+                                                         {"portuguese", 4},
+                                                         {"french", 5},
+                                                         {"italian", 6},
+                                                         {"polish", 7},
+                                                         {"danish", 8},
+                                                         {"finnish", 9},
+                                                         {"norwegian", 10},
+                                                         {"spanish", 11},
+                                                         {"croatian", 12},
+                                                         {"serbian", 13},
+                                                         {"czech", 14},
+                                                         {"russian", 15},
+                                                         {"turkish", 16},
+                                                         {"chinese (simplified)", 17},
+                                                         {"chinese (traditional)", 17},
+                                                         {"greek", 18},
+                                                         {"persian", 19},
+                                                         {"portuguese (brazil)", 20},
+                                                         {"arabic", 21},
+                                                         {"afrikaans", 22},
+                                                         {"latvian", 23}};
     const QString lower = name.toLower();
     for (const auto& [flagName, index] : kFlags) {
         if (lower == QLatin1String(flagName))

@@ -8,7 +8,13 @@
 class IMessages
 {
 public:
-    enum class Kind { Plain, Information, Warning, Error };
+    enum class Kind
+    {
+        Plain,
+        Information,
+        Warning,
+        Error
+    };
 
     virtual ~IMessages() = default;
     virtual void show(Kind kind, const QString& text) = 0;

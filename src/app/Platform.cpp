@@ -112,8 +112,9 @@ bool SetWindowsStartup(bool on)
         return !QFile::exists(file) || QFile::remove(file);
     if (!QDir().mkpath(QFileInfo(file).path()))
         return false;
-    QString program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                   : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    QString program = QCoreApplication::instance()
+                          ? QCoreApplication::applicationFilePath()
+                          : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     // Desktop entries split Exec at blanks: a path holding one must be quoted to stay one argument.
     if (program.contains(QLatin1Char(' ')))
         program = QLatin1Char('"') + program + QLatin1Char('"');

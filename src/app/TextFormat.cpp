@@ -57,8 +57,8 @@ QChar AutoFormatKeyWith(bool enabled, const QString& text, QChar key, int caret)
 
 QChar AutoFormatKey(const QString& text, QChar key, int caret)
 {
-    return AutoFormatKeyWith(ReadSettingInt(QStringLiteral("UseAutoFormat"), QStringLiteral("Options")) != 0, text,
-                             key, caret);
+    return AutoFormatKeyWith(ReadSettingInt(QStringLiteral("UseAutoFormat"), QStringLiteral("Options")) != 0,
+                             text, key, caret);
 }
 
 bool IsPassVisible()

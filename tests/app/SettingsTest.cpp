@@ -1,8 +1,8 @@
+#include "app/Settings.h"
 #include "TestEnv.h"
 #include "app/FirstRun.h"
 #include "app/IniFile.h"
 #include "app/Platform.h"
-#include "app/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,7 +69,8 @@ TEST_P(SettingsStoreTest, TextsAndIntegersRoundTrip)
 TEST_P(SettingsStoreTest, YesNoSettingsAlwaysLiveInTheNativeStore)
 {
     EXPECT_TRUE(WriteSettingBool(QStringLiteral("Use FTPSync"), QStringLiteral("Options\\FTPSync"), true));
-    EXPECT_TRUE(WriteSettingStr(QStringLiteral("FTP Host"), QStringLiteral("Options\\FTPSync"), QStringLiteral("h")));
+    EXPECT_TRUE(
+        WriteSettingStr(QStringLiteral("FTP Host"), QStringLiteral("Options\\FTPSync"), QStringLiteral("h")));
     EXPECT_TRUE(ReadSettingBool(QStringLiteral("Use FTPSync"), QStringLiteral("Options\\FTPSync")));
     EXPECT_TRUE(QFileInfo::exists(NativeSettingsFile()));
     EXPECT_EQ(iniText().contains(QStringLiteral("FTP Host=h")), usb());
@@ -102,7 +103,8 @@ TEST_P(SettingsStoreTest, FirstRunValuesAreWrittenOnceAndRegVerDropsMenus)
     EXPECT_EQ(ReadSettingStr(QStringLiteral("Bar"), QStringLiteral("Menus")), QString());
 
     WriteFirstRunValues();
-    EXPECT_EQ(ReadSettingStr(QStringLiteral("Verification"), QStringLiteral("Options")), QStringLiteral("A1"));
+    EXPECT_EQ(ReadSettingStr(QStringLiteral("Verification"), QStringLiteral("Options")),
+              QStringLiteral("A1"));
     EXPECT_EQ(ReadSettingInt(QStringLiteral("ConfirmDelete"), QStringLiteral("Options")), 1);
     EXPECT_EQ(ReadSettingInt(QStringLiteral("LockAfterMinutes"), QStringLiteral("Options")), 5);
     EXPECT_EQ(ReadSettingInt(QStringLiteral("InfoBarWidth"), QString()), 185);
@@ -117,7 +119,9 @@ TEST_P(SettingsStoreTest, FirstRunValuesAreWrittenOnceAndRegVerDropsMenus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SettingsStoreTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Usb" : "Native"; });
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Usb" : "Native";
+                         });
 
 TEST(SettingsStoreFailures, UnwritableStoreAnswersFalse)
 {

@@ -1,6 +1,6 @@
+#include "app/TextFormat.h"
 #include "TestEnv.h"
 #include "app/Settings.h"
-#include "app/TextFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,12 @@ TEST_P(AutoFormatTextTest, UpperCasesAfterSeparators)
 
 INSTANTIATE_TEST_SUITE_P(Cases, AutoFormatTextTest,
                          testing::Values(FormatCase{u"new york-city (usa)", u"New York-City (Usa)"},
-                                         FormatCase{u"", u""}, FormatCase{u"a\"b&c,d.e/f:g\\h", u"A\"B&C,D.E/F:G\\H"},
-                                         FormatCase{u"x;y_z'w", u"X;y_z'w"}, FormatCase{u"\u00e9t\u00e9 \u00e0", u"\u00c9t\u00e9 \u00c0"},
-                                         FormatCase{u"a\u2014b", u"A\u2014b"}, FormatCase{u"MiXed", u"MiXed"}));
+                                         FormatCase{u"", u""},
+                                         FormatCase{u"a\"b&c,d.e/f:g\\h", u"A\"B&C,D.E/F:G\\H"},
+                                         FormatCase{u"x;y_z'w", u"X;y_z'w"},
+                                         FormatCase{u"\u00e9t\u00e9 \u00e0", u"\u00c9t\u00e9 \u00c0"},
+                                         FormatCase{u"a\u2014b", u"A\u2014b"},
+                                         FormatCase{u"MiXed", u"MiXed"}));
 
 TEST(AutoFormatKey, FollowsTheSettingTheCaretAndTheSeparators)
 {
