@@ -1,0 +1,5 @@
+#include "security/FieldCipher.h"
+
+#include <gtest/gtest.h>
+
+TEST(FieldCipher, Placeholder) {}
