@@ -1,0 +1,284 @@
+#include "db/ItemListModel.h"
+
+#include "app/TextFormat.h"
+#include "db/DecryptionCache.h"
+#include "security/FieldCipher.h"
+
+#include <QDate>
+#include <QHash>
+#include <QThread>
+#include <algorithm>
+
+namespace {
+
+QString sqlLiteral(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+int backgroundThreads()
+{
+    return std::max(1, QThread::idealThreadCount());
+}
+
+} // namespace
+
+ItemListModel::ItemListModel(const ListDefinition& definition, QObject* parent)
+    : QAbstractTableModel(parent), m_definition(definition)
+{
+    resetSql();
+}
+
+ItemListModel::~ItemListModel() = default;
+
+void ItemListModel::setSql(const QStringList& lines)
+{
+    m_sql = lines;
+    m_notUnique = false;
+}
+
+void ItemListModel::resetSql()
+{
+    setSql({m_definition.selectLine, m_definition.orderLine});
+}
+
+void ItemListModel::open(const QString& key)
+{
+    m_key = key;
+    load();
+}
+
+void ItemListModel::reopen()
+{
+    load();
+}
+
+void ItemListModel::close()
+{
+    beginResetModel();
+    ++m_generation;
+    m_cache.reset();
+    m_rows = RowSet();
+    m_columns.clear();
+    m_calcSource.clear();
+    m_key.fill(QChar(0));
+    m_key.clear();
+    m_open = false;
+    endResetModel();
+}
+
+void ItemListModel::load()
+{
+    beginResetModel();
+    ++m_generation;
+    m_cache.reset();
+    m_open = false;
+    try {
+        m_rows = m_loader ? m_loader(m_sql) : RowSet();
+    } catch (...) {
+        m_rows = RowSet();
+        m_columns.clear();
+        endResetModel();
+        throw;
+    }
+    m_passVisible = IsPassVisible();
+    m_columns = m_rows.columns;
+    m_calcSource.clear();
+    std::vector<bool> active;
+    for (const CalcColumn& calc : m_definition.calc) {
+        m_columns << calc.name;
+        m_calcSource.push_back(m_rows.columnIndex(calc.source));
+        active.push_back(m_passVisible || !calc.masked);
+    }
+    const int calcCount = int(m_definition.calc.size());
+    auto storedCells = [&](const RowSet& rows) {
+        std::vector<QString> stored;
+        stored.reserve(rows.rows.size() * size_t(calcCount));
+        for (const QVariantList& row : rows.rows) {
+            for (int source : m_calcSource)
+                stored.push_back(source >= 0 ? row[source].toString() : QString());
+        }
+        return stored;
+    };
+
+    if (m_notUnique) {
+        // Each save encrypts with a fresh seed, so equal passwords only show once decrypted.
+        const int passCalc =
+            int(std::find_if(m_definition.calc.begin(), m_definition.calc.end(),
+                             [](const CalcColumn& c) { return c.source == QLatin1String("PASS"); }) -
+                m_definition.calc.begin());
+        std::vector<bool> onlyPass(size_t(calcCount), false);
+        onlyPass[size_t(passCalc)] = true;
+        DecryptionCache passwords(storedCells(m_rows), calcCount, onlyPass, m_key);
+        passwords.start(backgroundThreads(), nullptr);
+        passwords.waitUntilFinished();
+        QHash<QString, int> counts;
+        std::vector<QString> plain(m_rows.rows.size());
+        for (size_t row = 0; row < m_rows.rows.size(); ++row) {
+            plain[row] = passwords.value(int(row), passCalc);
+            if (!plain[row].isEmpty())
+                ++counts[plain[row]];
+        }
+        std::vector<QVariantList> kept;
+        for (size_t row = 0; row < m_rows.rows.size(); ++row) {
+            if (!plain[row].isEmpty() && counts.value(plain[row]) > 1)
+                kept.push_back(std::move(m_rows.rows[row]));
+            plain[row].fill(QChar(0));
+        }
+        m_rows.rows = std::move(kept);
+    }
+
+    m_cache = std::make_unique<DecryptionCache>(storedCells(m_rows), calcCount, active, m_key);
+    const quint64 generation = m_generation;
+    m_cache->start(backgroundThreads(), [this, generation] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                if (generation == m_generation)
+                    Q_EMIT decryptionFinished();
+            },
+            Qt::QueuedConnection);
+    });
+    m_open = true;
+    endResetModel();
+}
+
+void ItemListModel::showAll()
+{
+    const QString order = m_sql.isEmpty() ? m_definition.orderLine : m_sql.last();
+    setSql({m_definition.selectLine, order});
+    load();
+}
+
+void ItemListModel::quickFilter(const QString& caption, int tag)
+{
+    const QString order = m_sql.isEmpty() ? m_definition.orderLine : m_sql.last();
+    const QString column = m_definition.filterColumn;
+    QStringList lines{m_definition.selectLine + QStringLiteral(" where ")};
+    if (tag == 2) {
+        const QString digits = QStringLiteral("1234567890");
+        for (int i = 0; i < digits.size(); ++i) {
+            lines << (i == 0 ? QStringLiteral("lower(") : QStringLiteral("or lower(")) + column +
+                         QStringLiteral(") like '") + digits[i] + QStringLiteral("%' ");
+        }
+    } else {
+        for (int i = 0; i < 2 && i < caption.size(); ++i) {
+            lines << (i == 0 ? QStringLiteral("lower(") : QStringLiteral("or lower(")) + column +
+                         QStringLiteral(") like ") + sqlLiteral(caption[i].toLower() + QLatin1Char('%'));
+        }
+    }
+    lines << order;
+    setSql(lines);
+    load();
+}
+
+void ItemListModel::findExpiredPasswords()
+{
+    const QString order = m_sql.isEmpty() ? m_definition.orderLine : m_sql.last();
+    setSql({QStringLiteral("select * from PELLORA_MAIN where DAYSVALID > 0"),
+            QStringLiteral(" and PELLORAINDEX in"),
+            QStringLiteral("(select PELLORAINDEX from PELLORA_HISTORY group by PELLORAINDEX having "
+                           "max(MODIFIEDDATE) + PELLORA_MAIN.DAYSVALID < CURRENT_TIMESTAMP)"),
+            order});
+    load();
+}
+
+void ItemListModel::findNotUniquePasswords()
+{
+    const QString order = m_sql.isEmpty() ? m_definition.orderLine : m_sql.last();
+    setSql({QStringLiteral("select * from PELLORA_MAIN"), order});
+    m_notUnique = true;
+    load();
+}
+
+int ItemListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.rows.size());
+}
+
+int ItemListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QString ItemListModel::calcText(int row, int calcIndex) const
+{
+    const CalcColumn& calc = m_definition.calc[size_t(calcIndex)];
+    if (calc.masked && !m_passVisible)
+        return MaskText();
+    return m_cache ? m_cache->value(row, calcIndex) : QString();
+}
+
+QVariant ItemListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const int stored = int(m_rows.columns.size());
+    if (role == KeyRole)
+        return key(index.row());
+    if (index.column() >= stored) {
+        if (role != Qt::DisplayRole && role != Qt::EditRole)
+            return {};
+        return calcText(index.row(), index.column() - stored);
+    }
+    const QVariant& cell = m_rows.rows[size_t(index.row())][index.column()];
+    if (cell.typeId() == QMetaType::QByteArray)
+        return role == BlobRole ? cell : QVariant();
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return cell;
+    return {};
+}
+
+QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_columns.size())
+        return m_columns[section];
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+QVariant ItemListModel::value(int row, const QString& column) const
+{
+    const int col = columnOf(column);
+    if (col < 0)
+        return {};
+    const QModelIndex idx = index(row, col);
+    const QVariant blob = data(idx, BlobRole);
+    return blob.isValid() ? blob : data(idx, Qt::DisplayRole);
+}
+
+QString ItemListModel::text(int row, const QString& column) const
+{
+    const QVariant cell = value(row, column);
+    return cell.typeId() == QMetaType::QByteArray ? QString() : cell.toString();
+}
+
+int ItemListModel::key(int row) const
+{
+    const int col = m_rows.columnIndex(m_definition.keyColumn);
+    if (col < 0 || row < 0 || row >= rowCount())
+        return -1;
+    return m_rows.rows[size_t(row)][col].toInt();
+}
+
+int ItemListModel::rowOfKey(int wanted) const
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        if (key(row) == wanted)
+            return row;
+    }
+    return -1;
+}
+
+bool ItemListModel::isDecryptionFinished() const
+{
+    return !m_cache || m_cache->finished();
+}
+
+void ItemListModel::waitForDecryption() const
+{
+    if (m_cache)
+        m_cache->waitUntilFinished();
+}

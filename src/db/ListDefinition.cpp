@@ -1,0 +1,46 @@
+#include "db/ListDefinition.h"
+
+QString MaskText()
+{
+    return QString(8, QChar(0x2022));
+}
+
+const ListDefinition& EntryListDefinition()
+{
+    static const ListDefinition definition{
+        QStringLiteral("PELLORA_MAIN"),
+        QStringLiteral("PELLORAINDEX"),
+        QStringLiteral("select * from PELLORA_MAIN"),
+        QStringLiteral("order by TITLE"),
+        QStringLiteral("TITLE"),
+        {{QStringLiteral("PASS_CALC"), QStringLiteral("PASS"), true},
+         {QStringLiteral("COMMENT_CALC"), QStringLiteral("COMMENT"), false},
+         {QStringLiteral("USERNAME_CALC"), QStringLiteral("USERNAME"), false}}};
+    return definition;
+}
+
+const ListDefinition& CardListDefinition()
+{
+    static const ListDefinition definition{
+        QStringLiteral("PELLORA_CARD"),
+        QStringLiteral("PELLORACARDINDEX"),
+        QStringLiteral("select * from PELLORA_CARD"),
+        QStringLiteral("order by NAME"),
+        QStringLiteral("NAME"),
+        {{QStringLiteral("PIN_CALC"), QStringLiteral("PIN"), true},
+         {QStringLiteral("BANKPHONECODE_CALC"), QStringLiteral("BANKPHONECODE"), true},
+         {QStringLiteral("BANK_CALC"), QStringLiteral("BANK"), false},
+         {QStringLiteral("BANKPHONE_CALC"), QStringLiteral("BANKPHONE"), false},
+         {QStringLiteral("CARDNUMBER_CALC"), QStringLiteral("CARDNUMBER"), false},
+         {QStringLiteral("NAMEONCARD_CALC"), QStringLiteral("NAMEONCARD"), false},
+         {QStringLiteral("SECURITYCODE_CALC"), QStringLiteral("SECURITYCODE"), false},
+         {QStringLiteral("EXPIRATIONMONTH_CALC"), QStringLiteral("EXPIRATIONMONTH"), false},
+         {QStringLiteral("EXPIRATIONYEAR_CALC"), QStringLiteral("EXPIRATIONYEAR"), false},
+         {QStringLiteral("ADDRESS1_CALC"), QStringLiteral("ADDRESS1"), false},
+         {QStringLiteral("ADDRESS2_CALC"), QStringLiteral("ADDRESS2"), false},
+         {QStringLiteral("CITY_CALC"), QStringLiteral("CITY"), false},
+         {QStringLiteral("STATE_PROVINCE_CALC"), QStringLiteral("STATE_PROVINCE"), false},
+         {QStringLiteral("ZIP_POSTALCODE_CALC"), QStringLiteral("ZIP_POSTALCODE"), false},
+         {QStringLiteral("COUNTRY_CALC"), QStringLiteral("COUNTRY"), false}}};
+    return definition;
+}
