@@ -1,0 +1,29 @@
+#pragma once
+
+#include "cli/CommandLine.h"
+
+#include <vector>
+
+// The commands of trelvani-cli with their options, in the order the usage text lists them.
+const std::vector<CommandSpec>& CliCommands();
+QString UsageText();
+
+// One function per command; each answers the exit status.
+int RunGenerate(const ParsedCommand& command);
+int RunCreate(const ParsedCommand& command);
+int RunInfo(const ParsedCommand& command);
+int RunList(const ParsedCommand& command);
+int RunShow(const ParsedCommand& command);
+int RunAdd(const ParsedCommand& command);
+int RunEdit(const ParsedCommand& command);
+int RunAddCard(const ParsedCommand& command);
+int RunRemove(const ParsedCommand& command);
+int RunPasswd(const ParsedCommand& command);
+int RunBackup(const ParsedCommand& command);
+int RunRestore(const ParsedCommand& command);
+int RunSyncExport(const ParsedCommand& command);
+int RunSyncMerge(const ParsedCommand& command);
+int RunSyncConfigure(const ParsedCommand& command);
+int RunSyncUpload(const ParsedCommand& command);
+int RunSyncDownload(const ParsedCommand& command);
+int RunSyncTest(const ParsedCommand& command);

@@ -1,0 +1,163 @@
+#include "cli/Output.h"
+
+#include <cstdio>
+
+namespace {
+
+void write(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+QString jsonString(const QString& text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+void appendRecord(QString& out, const OutRecord& record, const QString& indent)
+{
+    out += QStringLiteral("{");
+    bool first = true;
+    const QString inner = indent + QStringLiteral("  ");
+    for (const auto& [key, value] : record.fields) {
+        out += first ? QStringLiteral("\n") : QStringLiteral(",\n");
+        first = false;
+        out += inner + jsonString(key) + QStringLiteral(": ");
+        out += value.isNumber ? QString::number(value.numberValue) : jsonString(value.textValue);
+    }
+    if (record.hasList) {
+        out += first ? QStringLiteral("\n") : QStringLiteral(",\n");
+        first = false;
+        out += inner + jsonString(record.listKey) + QStringLiteral(": [");
+        for (size_t i = 0; i < record.list.size(); ++i) {
+            out += i == 0 ? QStringLiteral("\n") : QStringLiteral(",\n");
+            out += inner + QStringLiteral("  ");
+            appendRecord(out, record.list[i], inner + QStringLiteral("  "));
+        }
+        out += record.list.empty() ? QStringLiteral("]") : QStringLiteral("\n") + inner + QStringLiteral("]");
+    }
+    out += first ? QStringLiteral("}") : QStringLiteral("\n") + indent + QStringLiteral("}");
+}
+
+QString oneLine(const QString& text)
+{
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return line;
+}
+
+} // namespace
+
+void PrintOut(const QString& line)
+{
+    write(stdout, line + QLatin1Char('\n'));
+}
+
+void PrintErr(const QString& line)
+{
+    write(stderr, line + QLatin1Char('\n'));
+}
+
+const OutValue* OutRecord::find(const QString& key) const
+{
+    for (const auto& field : fields) {
+        if (field.first == key)
+            return &field.second;
+    }
+    return nullptr;
+}
+
+QString ToJson(const std::vector<OutRecord>& records)
+{
+    QString out = QStringLiteral("[");
+    for (size_t i = 0; i < records.size(); ++i) {
+        out += i == 0 ? QStringLiteral("\n  ") : QStringLiteral(",\n  ");
+        appendRecord(out, records[i], QStringLiteral("  "));
+    }
+    out += records.empty() ? QStringLiteral("]\n") : QStringLiteral("\n]\n");
+    return out;
+}
+
+QString FormatTable(const QStringList& captions, const std::vector<QStringList>& rows)
+{
+    std::vector<int> widths;
+    for (const QString& caption : captions)
+        widths.push_back(int(caption.size()));
+    std::vector<QStringList> cells;
+    for (const QStringList& row : rows) {
+        QStringList line;
+        for (int i = 0; i < row.size() && i < int(widths.size()); ++i) {
+            line << oneLine(row[i]);
+            widths[size_t(i)] = qMax(widths[size_t(i)], int(line.last().size()));
+        }
+        cells.push_back(line);
+    }
+    auto formatRow = [&widths](const QStringList& row) {
+        QString text;
+        for (int i = 0; i < row.size(); ++i) {
+            if (i + 1 == row.size())
+                text += row[i];
+            else
+                text += row[i].leftJustified(widths[size_t(i)]) + QStringLiteral("  ");
+        }
+        // Trailing blanks of empty last cells serve no one.
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        return text + QLatin1Char('\n');
+    };
+    QString out = formatRow(captions);
+    for (const QStringList& row : cells)
+        out += formatRow(row);
+    return out;
+}
+
+QString FormatFields(const std::vector<std::pair<QString, QString>>& fields)
+{
+    int width = 0;
+    for (const auto& field : fields)
+        width = qMax(width, int(field.first.size()) + 1);
+    QString out;
+    for (const auto& [caption, value] : fields) {
+        // A text of several lines (notes) keeps its lines, indented under the first one.
+        QString normalised = value;
+        normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const QStringList lines = normalised.split(QLatin1Char('\n'));
+        out += (caption + QLatin1Char(':')).leftJustified(width) + QLatin1Char(' ') + lines.first() +
+               QLatin1Char('\n');
+        for (int i = 1; i < lines.size(); ++i)
+            out += QString(width + 1, QLatin1Char(' ')) + lines[i] + QLatin1Char('\n');
+    }
+    return out;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+// What the commands print: plain text lines and tables on standard output, messages on standard
+// error, and records as JSON. Everything is written as UTF-8.
+
+void PrintOut(const QString& line);
+void PrintErr(const QString& line);
+
+// A value of a record: a number or a text.
+struct OutValue
+{
+    static OutValue number(qint64 value) { return {true, value, {}}; }
+    static OutValue text(const QString& value) { return {false, 0, value}; }
+    QString display() const { return isNumber ? QString::number(numberValue) : textValue; }
+
+    bool isNumber = false;
+    qint64 numberValue = 0;
+    QString textValue;
+};
+
+// One object of the JSON output, its keys in the order they were added; an optional nested list
+// (the password history of an entry).
+struct OutRecord
+{
+    void add(const QString& key, const OutValue& value) { fields.emplace_back(key, value); }
+    const OutValue* find(const QString& key) const;
+
+    std::vector<std::pair<QString, OutValue>> fields;
+    QString listKey;
+    std::vector<OutRecord> list;
+    bool hasList = false;
+};
+
+// A JSON array of the records, keys in record order, followed by a line end.
+QString ToJson(const std::vector<OutRecord>& records);
+
+// Columns left-aligned under their captions, two blanks apart; a cell's line breaks become blanks.
+QString FormatTable(const QStringList& captions, const std::vector<QStringList>& rows);
+// "Caption: value" lines, the values aligned.
+QString FormatFields(const std::vector<std::pair<QString, QString>>& fields);

@@ -1,0 +1,80 @@
+#include "cli/CliError.h"
+#include "cli/Commands.h"
+
+// Commands whose core routines have not landed yet answer a clear message.
+namespace {
+int notYet(const ParsedCommand& command)
+{
+    throw CliError(
+        QStringLiteral("The command \"%1\" is not available in this build yet.").arg(command.spec->name));
+}
+} // namespace
+
+int RunCreate(const ParsedCommand& command)
+{
+    return notYet(command);
+}
+int RunInfo(const ParsedCommand& command)
+{
+    return notYet(command);
+}
+int RunList(const ParsedCommand& command)
+{
+    return notYet(command);
+}
+int RunShow(const ParsedCommand& command)
+{
+    return notYet(command);
+}
+int RunAdd(const ParsedCommand& command)
+{
+    return notYet(command);
+}
+int RunEdit(const ParsedCommand& command)
+{
+    return notYet(command);
+}
+int RunAddCard(const ParsedCommand& command)
+{
+    return notYet(command);
+}
+int RunRemove(const ParsedCommand& command)
+{
+    return notYet(command);
+}
+int RunPasswd(const ParsedCommand& command)
+{
+    return notYet(command);
+}
+int RunBackup(const ParsedCommand& command)
+{
+    return notYet(command);
+}
+int RunRestore(const ParsedCommand& command)
+{
+    return notYet(command);
+}
+int RunSyncExport(const ParsedCommand& command)
+{
+    return notYet(command);
+}
+int RunSyncMerge(const ParsedCommand& command)
+{
+    return notYet(command);
+}
+int RunSyncConfigure(const ParsedCommand& command)
+{
+    return notYet(command);
+}
+int RunSyncUpload(const ParsedCommand& command)
+{
+    return notYet(command);
+}
+int RunSyncDownload(const ParsedCommand& command)
+{
+    return notYet(command);
+}
+int RunSyncTest(const ParsedCommand& command)
+{
+    return notYet(command);
+}
