@@ -1,18 +1,144 @@
 #include "security/FieldCipher.h"
 
-const char* const kVerificationConstant = "";
+#include "security/Base64Decoders.h"
+#include "security/KDFx.h"
+#include "security/Whirlpool0.h"
+#include "security/cmCTSx.h"
 
-QString EncryptText(const QString&, const QString&, bool)
+#include <botan/mem_ops.h>
+#include <botan/system_rng.h>
+
+// Constants of the stored format: every build that opens the same databases needs the same values.
+const char* const kVerificationConstant = "Trelvani database key verification text";
+
+namespace {
+
+constexpr std::size_t kSeedSize = 16;
+constexpr std::size_t kTagSize = 16;
+constexpr std::uint8_t kFixedSeed[kSeedSize] = {0xED, 0xF0, 0x12, 0x7D, 0xA5, 0x21, 0x82, 0x23,
+                                                0xD3, 0x6C, 0x2F, 0x29, 0xFB, 0x2C, 0x61, 0x7B};
+
+// The frame around the text, in code units; decryption drops it without looking at it.
+constexpr char16_t kHead[] = u"!+1!";
+constexpr char16_t kFoot[] = u"?-7?";
+constexpr std::size_t kFrameUnits = 4;
+
+using Bytes = Botan::secure_vector<std::uint8_t>;
+
+// UTF-16 little-endian, whatever the byte order of the machine.
+void putUnit(std::uint8_t* out, char16_t unit)
 {
-    return QString();
+    out[0] = static_cast<std::uint8_t>(unit);
+    out[1] = static_cast<std::uint8_t>(unit >> 8);
 }
 
-QString DecryptText(const QString&, const QString&)
+void putUnits(std::uint8_t* out, const char16_t* units, std::size_t count)
 {
-    return QString();
+    for (std::size_t i = 0; i < count; ++i)
+        putUnit(out + 2 * i, units[i]);
 }
 
-bool CheckDecryptText(const QString&, const QString&)
+Bytes utf16Bytes(const QString& text)
 {
-    return false;
+    Bytes bytes(2 * static_cast<std::size_t>(text.size()));
+    putUnits(bytes.data(), reinterpret_cast<const char16_t*>(text.utf16()),
+             static_cast<std::size_t>(text.size()));
+    return bytes;
+}
+
+Bytes deriveKey(const QString& key, const std::uint8_t* seed)
+{
+    const Bytes keyBytes = utf16Bytes(key);
+    return KDFx(keyBytes.data(), keyBytes.size(), seed, kSeedSize);
+}
+
+// The decoded parts of a stored text: seed, ciphertext of n bytes (n may be any size, also odd,
+// for a text this program did not write), tag. Empty when there are fewer bytes than seed and tag.
+struct Decrypted
+{
+    bool decoded = false;
+    Bytes plain;
+    bool tagMatches = false;
+};
+
+Decrypted decryptStored(const QString& stored, const QString& key, bool checkTag)
+{
+    Decrypted result;
+    const QByteArray raw = DecodeFieldBase64(stored);
+    if (static_cast<std::size_t>(raw.size()) < kSeedSize + kTagSize)
+        return result;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(raw.constData());
+    const std::size_t n = static_cast<std::size_t>(raw.size()) - kSeedSize - kTagSize;
+
+    cmCTSx mode(deriveKey(key, bytes).data());
+    result.plain.resize(n);
+    mode.decrypt(bytes + kSeedSize, result.plain.data(), n);
+    result.decoded = true;
+    if (checkTag) {
+        std::uint8_t tag[kTagSize];
+        mode.CalcMAC(tag);
+        // Constant time: how far a forged tag matches must not show in the timing.
+        result.tagMatches = Botan::constant_time_compare(tag, bytes + kSeedSize + n, kTagSize);
+    }
+    return result;
+}
+
+} // namespace
+
+QString EncryptText(const QString& text, const QString& key, bool randomSeed)
+{
+    const std::size_t units = kFrameUnits + static_cast<std::size_t>(text.size()) + kFrameUnits;
+    const std::size_t n = 2 * units;
+    Bytes raw(kSeedSize + n + kTagSize);
+    std::uint8_t* seed = raw.data();
+    std::uint8_t* body = seed + kSeedSize;
+
+    if (randomSeed)
+        Botan::system_rng().randomize(seed, kSeedSize);
+    else
+        Botan::copy_mem(seed, kFixedSeed, kSeedSize);
+
+    putUnits(body, kHead, kFrameUnits);
+    putUnits(body + 2 * kFrameUnits, reinterpret_cast<const char16_t*>(text.utf16()),
+             static_cast<std::size_t>(text.size()));
+    putUnits(body + n - 2 * kFrameUnits, kFoot, kFrameUnits);
+
+    cmCTSx mode(deriveKey(key, seed).data());
+    mode.encrypt(body, body, n);
+    mode.CalcMAC(body + n);
+
+    const QByteArray encoded =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(raw.data()), static_cast<qsizetype>(raw.size()))
+            .toBase64();
+    return QString::fromLatin1(encoded);
+}
+
+QString DecryptText(const QString& stored, const QString& key)
+{
+    try {
+        const Decrypted d = decryptStored(stored, key, false);
+        const std::size_t units = d.plain.size() / 2;
+        if (units <= 2 * kFrameUnits)
+            return QString();
+        QString text(static_cast<qsizetype>(units - 2 * kFrameUnits), Qt::Uninitialized);
+        QChar* out = text.data();
+        const std::uint8_t* in = d.plain.data() + 2 * kFrameUnits;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            out[i] = QChar(static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8)));
+        return text;
+    } catch (...) {
+        // Only allocation failure on absurd input can get here; a stored text that cannot be read
+        // reads as empty.
+        return QString();
+    }
+}
+
+bool CheckDecryptText(const QString& stored, const QString& key)
+{
+    try {
+        const Decrypted d = decryptStored(stored, key, true);
+        return d.decoded && d.tagMatches;
+    } catch (...) {
+        return false;
+    }
 }

@@ -89,51 +89,70 @@ inline std::uint64_t loadBigEndian(const std::uint8_t* p)
 #endif
 }
 
-inline std::uint64_t row(const std::uint64_t* a, int i)
-{
-    const auto& c = kTables.c;
-    return c[0][a[i] >> 56] ^ c[1][(a[(i + 7) & 7] >> 48) & 0xFF] ^ c[2][(a[(i + 6) & 7] >> 40) & 0xFF] ^
-           c[3][(a[(i + 5) & 7] >> 32) & 0xFF] ^ c[4][(a[(i + 4) & 7] >> 24) & 0xFF] ^
-           c[5][(a[(i + 3) & 7] >> 16) & 0xFF] ^ c[6][(a[(i + 2) & 7] >> 8) & 0xFF] ^
-           c[7][a[(i + 1) & 7] & 0xFF];
-}
+// Output row i takes byte j of input row i - j: the column shift folded into the lookups.
+#define WP_ROW(a0, a1, a2, a3, a4, a5, a6, a7)                                                               \
+    (kTables.c[0][(a0) >> 56] ^ kTables.c[1][((a1) >> 48) & 0xFF] ^ kTables.c[2][((a2) >> 40) & 0xFF] ^      \
+     kTables.c[3][((a3) >> 32) & 0xFF] ^ kTables.c[4][((a4) >> 24) & 0xFF] ^                                 \
+     kTables.c[5][((a5) >> 16) & 0xFF] ^ kTables.c[6][((a6) >> 8) & 0xFF] ^ kTables.c[7][(a7)&0xFF])
 
-// One round on eight rows: out = theta(pi(gamma(in))).
-inline void rho(const std::uint64_t* in, std::uint64_t* out)
-{
-    out[0] = row(in, 0);
-    out[1] = row(in, 1);
-    out[2] = row(in, 2);
-    out[3] = row(in, 3);
-    out[4] = row(in, 4);
-    out[5] = row(in, 5);
-    out[6] = row(in, 6);
-    out[7] = row(in, 7);
-}
+// One round on the eight rows p0..p7 into q0..q7: q = theta(pi(gamma(p))).
+#define WP_ROUND(p, q)                                                                                       \
+    q##0 = WP_ROW(p##0, p##7, p##6, p##5, p##4, p##3, p##2, p##1);                                           \
+    q##1 = WP_ROW(p##1, p##0, p##7, p##6, p##5, p##4, p##3, p##2);                                           \
+    q##2 = WP_ROW(p##2, p##1, p##0, p##7, p##6, p##5, p##4, p##3);                                           \
+    q##3 = WP_ROW(p##3, p##2, p##1, p##0, p##7, p##6, p##5, p##4);                                           \
+    q##4 = WP_ROW(p##4, p##3, p##2, p##1, p##0, p##7, p##6, p##5);                                           \
+    q##5 = WP_ROW(p##5, p##4, p##3, p##2, p##1, p##0, p##7, p##6);                                           \
+    q##6 = WP_ROW(p##6, p##5, p##4, p##3, p##2, p##1, p##0, p##7);                                           \
+    q##7 = WP_ROW(p##7, p##6, p##5, p##4, p##3, p##2, p##1, p##0);
 
-// Miyaguchi-Preneel over the block cipher W: H = W_H(m) xor H xor m, for each 64-byte block.
+// Miyaguchi-Preneel over the block cipher W: H = W_H(m) xor H xor m, for each 64-byte block. The rows
+// are kept in named locals so that they can live in registers.
 void compress(std::uint64_t* hash, const std::uint8_t* data, std::size_t blocks)
 {
     for (; blocks != 0; --blocks, data += Whirlpool0::kBlockSize) {
-        std::uint64_t m[8], k[8], s[8], t[8];
-        for (int i = 0; i < 8; ++i) {
-            m[i] = loadBigEndian(data + 8 * i);
-            k[i] = hash[i];
-            s[i] = m[i] ^ k[i];
-        }
+        std::uint64_t m0 = loadBigEndian(data), m1 = loadBigEndian(data + 8), m2 = loadBigEndian(data + 16),
+                      m3 = loadBigEndian(data + 24), m4 = loadBigEndian(data + 32),
+                      m5 = loadBigEndian(data + 40), m6 = loadBigEndian(data + 48),
+                      m7 = loadBigEndian(data + 56);
+        std::uint64_t k0 = hash[0], k1 = hash[1], k2 = hash[2], k3 = hash[3], k4 = hash[4], k5 = hash[5],
+                      k6 = hash[6], k7 = hash[7];
+        std::uint64_t s0 = m0 ^ k0, s1 = m1 ^ k1, s2 = m2 ^ k2, s3 = m3 ^ k3, s4 = m4 ^ k4, s5 = m5 ^ k5,
+                      s6 = m6 ^ k6, s7 = m7 ^ k7;
+        std::uint64_t t0, t1, t2, t3, t4, t5, t6, t7;
         for (int r = 0; r < kRounds; ++r) {
-            rho(k, t);
-            t[0] ^= kTables.rc[r];
-            for (int i = 0; i < 8; ++i)
-                k[i] = t[i];
-            rho(s, t);
-            for (int i = 0; i < 8; ++i)
-                s[i] = t[i] ^ k[i];
+            WP_ROUND(k, t);
+            k0 = t0 ^ kTables.rc[r];
+            k1 = t1;
+            k2 = t2;
+            k3 = t3;
+            k4 = t4;
+            k5 = t5;
+            k6 = t6;
+            k7 = t7;
+            WP_ROUND(s, t);
+            s0 = t0 ^ k0;
+            s1 = t1 ^ k1;
+            s2 = t2 ^ k2;
+            s3 = t3 ^ k3;
+            s4 = t4 ^ k4;
+            s5 = t5 ^ k5;
+            s6 = t6 ^ k6;
+            s7 = t7 ^ k7;
         }
-        for (int i = 0; i < 8; ++i)
-            hash[i] ^= s[i] ^ m[i];
+        hash[0] ^= s0 ^ m0;
+        hash[1] ^= s1 ^ m1;
+        hash[2] ^= s2 ^ m2;
+        hash[3] ^= s3 ^ m3;
+        hash[4] ^= s4 ^ m4;
+        hash[5] ^= s5 ^ m5;
+        hash[6] ^= s6 ^ m6;
+        hash[7] ^= s7 ^ m7;
     }
 }
+
+#undef WP_ROUND
+#undef WP_ROW
 
 // Pads the last partial block (0x80, zeros, 256-bit big-endian bit count) and writes the digest.
 Whirlpool0::Digest finish(std::uint64_t* hash, const std::uint8_t* rest, std::size_t restSize,
