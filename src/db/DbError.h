@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+#include <vector>
+
+// Every failure of the database layer: carries the server's own message text and the engine's error
+// codes (the "gds" numbers of the status vector), so callers can tell a wrong file from a file in use.
+class DbError : public std::runtime_error
+{
+public:
+    explicit DbError(const QString& message, std::vector<long> codes = {});
+
+    QString message() const { return m_message; }
+    const std::vector<long>& codes() const { return m_codes; }
+    bool hasCode(long code) const;
+    // The file is held open by another process (the engine opens a database exclusively).
+    bool isDatabaseInUse() const;
+
+private:
+    QString m_message;
+    std::vector<long> m_codes;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <vector>
+
+// Deletes entries with their history rows, or cards, by key, and commits with retaining. All or
+// nothing: on a database error the deletions of this call are undone and DbError is thrown.
+void DeletePelloraEntries(const std::vector<int>& keys);
+void DeletePelloraCards(const std::vector<int>& keys);

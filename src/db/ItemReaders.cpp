@@ -1,0 +1,30 @@
+#include "db/ItemReaders.h"
+
+#include "db/DataModule.h"
+#include "security/FieldCipher.h"
+#include "security/MasterKey.h"
+
+std::vector<HistoryRow> ReadPasswordHistory(int pelloraIndex)
+{
+    DbQuery query(ConnectedMainConnection());
+    query.setSql(QStringLiteral("select LISTNR, PASS, MODIFIEDDATE from PELLORA_HISTORY "
+                                "where PELLORAINDEX = :KEY order by LISTNR desc"));
+    query.params().setInteger(QStringLiteral("KEY"), pelloraIndex);
+    query.open();
+    const QString dbKey = GetDbKey();
+    std::vector<HistoryRow> rows;
+    for (; !query.eof(); query.next())
+        rows.push_back({query.field(0).asInteger(), DecryptText(query.field(1).asString(), dbKey),
+                        query.field(2).asDate()});
+    return rows;
+}
+
+ItemCounts CountItems()
+{
+    DbQuery query(ConnectedMainConnection());
+    query.setSql(
+        QStringLiteral("select (select count(*) from PELLORA_MAIN), (select count(*) from PELLORA_HISTORY), "
+                       "(select count(*) from PELLORA_CARD) from RDB$DATABASE"));
+    query.open();
+    return {query.field(0).asInteger(), query.field(1).asInteger(), query.field(2).asInteger()};
+}

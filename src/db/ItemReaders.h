@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+// Small reads of the open database (dm1->MainConnection). All throw DbError on a database error.
+
+struct HistoryRow
+{
+    int listNr = 0;
+    QString pass; // decrypted under the database key
+    QDate modifiedDate;
+};
+// The history of one entry, newest first (LISTNR descending).
+std::vector<HistoryRow> ReadPasswordHistory(int pelloraIndex);
+
+struct ItemCounts
+{
+    int entries = 0;
+    int historyRows = 0;
+    int cards = 0;
+};
+ItemCounts CountItems();

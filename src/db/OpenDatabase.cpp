@@ -1,0 +1,128 @@
+#include "db/OpenDatabase.h"
+
+#include "app/Language.h"
+#include "app/MessageSeam.h"
+#include "app/Platform.h"
+#include "db/DataModule.h"
+#include "db/DbError.h"
+#include "db/DbSettings.h"
+#include "db/Upgrade.h"
+#include "security/MasterKey.h"
+
+namespace {
+
+std::function<void()>& afterCheckHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void afterPasswordCheck()
+{
+    if (afterCheckHook())
+        afterCheckHook()();
+}
+
+// Text 139, the server hint 140 for a path that is no local file, then 141 and the engine's own words.
+QString openFailureText(const QString& path, const DbError& error)
+{
+    QString details = error.message();
+    if (error.isDatabaseInUse())
+        details =
+            QStringLiteral("The database is already open in another program (another Trelvani window or "
+                           "trelvani-cli). Close it there and try again.\n") +
+            details;
+    QString text = GetLangText(139);
+    if (!IsLocalDatabasePath(path))
+        text += QStringLiteral("\n\n") + GetLangText(140);
+    text += QStringLiteral("\n\n") + GetLangText(141) + QLatin1Char('\n') + details;
+    return text;
+}
+
+struct Options
+{
+    int version = 0;
+    QString dllString;
+};
+
+Options readOptions(Tdm1& dm)
+{
+    DbQuery query(dm.MainConnection);
+    query.setSql(QStringLiteral("select VERSIONNO, DLLSTRING from OPTIONS"));
+    query.open();
+    if (query.eof())
+        throw DbError(QStringLiteral("The file holds no options row; it is not a Trelvani database."));
+    return {query.fieldByName(QStringLiteral("VERSIONNO")).asInteger(),
+            query.fieldByName(QStringLiteral("DLLSTRING")).asString()};
+}
+
+} // namespace
+
+void SetAfterPasswordCheckHook(std::function<void()> hook)
+{
+    afterCheckHook() = std::move(hook);
+}
+
+QString ResolveDatabasePath(const QString& path)
+{
+    QString result = path;
+    if (result.trimmed().isEmpty())
+        result = GetDatabaseFolder() + GetLangText(9) + QStringLiteral(".fdb");
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    // The file system ignores letter case: one spelling per file keeps the known-database list tidy.
+    result = result.toLower();
+#endif
+    return result;
+}
+
+bool OpenDatabase(const QString& path, const QString& password)
+{
+    Tdm1& dm = *DataModuleCreate();
+    const QString file = ResolveDatabasePath(path);
+    DbConnection& connection = dm.MainConnection;
+    connection.disconnect();
+    connection.setServer(QString());
+    connection.setDatabase(file);
+    connection.setCharset(QStringLiteral("UTF8"));
+    connection.setPassword(DbPassword());
+
+    Options options;
+    try {
+        connection.connect();
+        connection.startTransaction();
+        options = readOptions(dm);
+    } catch (const DbError& error) {
+        // Missing, damaged, foreign or busy file: the same message, and nothing stays connected.
+        connection.disconnect();
+        ShowWarning(openFailureText(file, error));
+        return false;
+    }
+
+    if (!CheckMasterPassword(options.version, options.dllString, password)) {
+        ShowInfo(GetLangText(77));
+        afterPasswordCheck();
+        return false;
+    }
+
+    try {
+        if (options.version >= kFirstCurrentCipherVersion) {
+            FDbKeyStr = MakeDbKey(password);
+            UpgradeDatabase(QString());
+        } else {
+            FDbKeyStr = MakeLegacyDbKey(password);
+            FDbKeyStrUpgrUnicode = MakeDbKey(password);
+            UpgradeDatabase(password);
+            FDbKeyStr = FDbKeyStrUpgrUnicode;
+            FDbKeyStrUpgrUnicode.clear();
+        }
+    } catch (const std::exception& error) {
+        // A failed upgrade step leaves the file at the last finished version; its half is undone.
+        FDbKeyStrUpgrUnicode.clear();
+        connection.disconnect();
+        ShowError(QString::fromUtf8(error.what()));
+        afterPasswordCheck();
+        return false;
+    }
+    afterPasswordCheck();
+    return true;
+}

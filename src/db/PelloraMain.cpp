@@ -1,0 +1,123 @@
+#include "db/PelloraMain.h"
+
+#include "db/DataModule.h"
+#include "db/DbError.h"
+#include "db/ItemReaders.h"
+#include "db/Keys.h"
+#include "db/Savepoint.h"
+#include "security/FieldCipher.h"
+#include "security/MasterKey.h"
+
+#include <QDate>
+
+namespace {
+
+void addHistoryRow(DbConnection& connection, int key, const QString& pass, const QString& dbKey)
+{
+    DbQuery next(connection);
+    next.setSql(
+        QStringLiteral("select max(LISTNR) + 1 as LISTNR from PELLORA_HISTORY where PELLORAINDEX = :KEY"));
+    next.params().setInteger(QStringLiteral("KEY"), key);
+    next.open();
+    const int listNr = (next.eof() || next.firstField().isNull()) ? 0 : next.firstField().asInteger();
+
+    DbStatement insert(connection);
+    insert.setSql(QStringLiteral("insert into PELLORA_HISTORY (PELLORAINDEX, LISTNR, PASS, MODIFIEDDATE) "
+                                 "values (:PELLORAINDEX, :LISTNR, :PASS, :MODIFIEDDATE)"));
+    insert.params().setInteger(QStringLiteral("PELLORAINDEX"), key);
+    insert.params().setInteger(QStringLiteral("LISTNR"), listNr);
+    insert.params().setText(QStringLiteral("PASS"), EncryptText(pass, dbKey));
+    insert.params().setDate(QStringLiteral("MODIFIEDDATE"), QDate::currentDate());
+    insert.execute();
+}
+
+} // namespace
+
+bool TPellora_Main::SaveToDatabase(bool UpdateHistory)
+{
+    try {
+        DbConnection& connection = ConnectedMainConnection();
+        const QString dbKey = GetDbKey();
+        DbSavepoint savepoint(connection);
+        const bool isNew = FPelloraIndex == -1;
+        const int key =
+            isNew ? NextKey(connection, QStringLiteral("PELLORA_MAIN"), QStringLiteral("PELLORAINDEX"))
+                  : FPelloraIndex;
+
+        DbStatement statement(connection);
+        if (isNew)
+            statement.setSql(QStringLiteral(
+                "insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, DAYSVALID, GROUPNAME, URL, "
+                "COMMENT, "
+                "SYNCVERSION) values (:PELLORAINDEX, :TITLE, :USERNAME, :PASS, :DAYSVALID, :GROUPNAME, :URL, "
+                ":COMMENT, 0)"));
+        else
+            statement.setSql(QStringLiteral(
+                "update PELLORA_MAIN set TITLE = :TITLE, USERNAME = :USERNAME, PASS = :PASS, DAYSVALID = "
+                ":DAYSVALID, "
+                "GROUPNAME = :GROUPNAME, URL = :URL, COMMENT = :COMMENT where PELLORAINDEX = :PELLORAINDEX"));
+        DbParams& p = statement.params();
+        p.setInteger(QStringLiteral("PELLORAINDEX"), key);
+        p.setText(QStringLiteral("TITLE"), FTitle);
+        p.setText(QStringLiteral("USERNAME"), EncryptText(FUserName, dbKey));
+        p.setText(QStringLiteral("PASS"), EncryptText(FPass, dbKey));
+        p.setInteger(QStringLiteral("DAYSVALID"), FDaysValid);
+        p.setText(QStringLiteral("GROUPNAME"), FGroupName);
+        p.setText(QStringLiteral("URL"), FUrl);
+        p.setMemo(QStringLiteral("COMMENT"), EncryptText(FComment, dbKey));
+        statement.execute();
+        // Updating a row that is no longer there stores nothing: that is no success.
+        if (!isNew && statement.rowsAffected() == 0)
+            return false;
+
+        if (UpdateHistory)
+            addHistoryRow(connection, key, FPass, dbKey);
+
+        savepoint.release();
+        connection.commitRetaining();
+        FPelloraIndex = key;
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool TPellora_Main::CheckPassword() const
+{
+    if (FPelloraIndex < 0)
+        return true;
+    try {
+        for (const HistoryRow& row : ReadPasswordHistory(FPelloraIndex))
+            if (row.pass == FPass)
+                return false;
+    } catch (const DbError&) {
+        // The history cannot be read: do not stop the save on a check that could not run.
+    }
+    return true;
+}
+
+bool TPellora_Main::LoadFromDatabase(int key)
+{
+    try {
+        DbQuery query(ConnectedMainConnection());
+        query.setSql(QStringLiteral("select * from PELLORA_MAIN where PELLORAINDEX = :KEY"));
+        query.params().setInteger(QStringLiteral("KEY"), key);
+        query.open();
+        if (query.eof())
+            return false;
+        const QString dbKey = GetDbKey();
+        auto text = [&](const char* column) { return query.fieldByName(QLatin1String(column)).asString(); };
+        FPelloraIndex = key;
+        FTitle = text("TITLE");
+        FUserName = DecryptText(text("USERNAME"), dbKey);
+        FPass = DecryptText(text("PASS"), dbKey);
+        FDaysValid = query.fieldByName(QStringLiteral("DAYSVALID")).asInteger();
+        FGroupName = text("GROUPNAME");
+        FUrl = text("URL");
+        FComment = DecryptText(text("COMMENT"), dbKey);
+        FSyncVersion = query.fieldByName(QStringLiteral("SYNCVERSION")).asInteger();
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}

@@ -1,0 +1,33 @@
+#include "db/Upgrade.h"
+
+#include "app/Language.h"
+#include "app/MessageSeam.h"
+#include "db/DataModule.h"
+#include "db/DbError.h"
+#include "db/UpgradeSteps.h"
+
+int ReadSchemaVersion()
+{
+    DbQuery query(ConnectedMainConnection());
+    query.setSql(QStringLiteral("select VERSIONNO from OPTIONS"));
+    query.open();
+    if (query.eof())
+        throw DbError(QStringLiteral("The database holds no options row."));
+    return query.firstField().asInteger();
+}
+
+bool UpgradeDatabase(const QString& NewKey)
+{
+    DbConnection& connection = DataModuleCreate()->MainConnection;
+    if (!connection.connected())
+        connection.connect();
+    const int version = ReadSchemaVersion();
+    if (version > kCurrentSchemaVersion) {
+        ShowWarning(GetLangText(69));
+        return true;
+    }
+    if (version == kCurrentSchemaVersion)
+        return true;
+    UpgradeOlderSchema(version, NewKey);
+    return true;
+}

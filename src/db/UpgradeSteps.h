@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The steps that bring a database of schema version 1 to 7 to the current version (copy into the
+// temporary folder, legacy conversion, the scripts). Called by UpgradeDatabase for such databases
+// only, inside the open transaction of MainConnection; each step commits its own version number.
+// Throws DbError when a step fails.
+void UpgradeOlderSchema(int version, const QString& NewKey);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The database key of the open database: the key text of every item field. Set by OpenDatabase,
+// kept after locking (the next logon overwrites it). Written on the main thread only; threads that
+// decrypt take a copy through GetDbKey before they start.
+extern QString FDbKeyStr;
+// The new database key while a database of the legacy generation is converted; empty otherwise.
+extern QString FDbKeyStrUpgrUnicode;
+
+QString GetDbKey();
+QString GetUpgradeDbKey();
+
+// The verification record and, equally, the database key of the current generation:
+// EncryptText(verification constant, master password, fixed seed).
+QString MakeDbKey(const QString& masterPassword);
+// The verification record and database key of the legacy generation (schema 5 and older): the
+// legacy encryption of the constant under the password in the legacy code page.
+QString MakeLegacyDbKey(const QString& masterPassword);
+
+// First schema version of the current generation.
+constexpr int kFirstCurrentCipherVersion = 6;
+// Checks a master password against the verification record of a database of this schema version.
+bool CheckMasterPassword(int versionNo, const QString& dllString, const QString& masterPassword);
