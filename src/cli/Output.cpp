@@ -84,6 +84,11 @@ void PrintOut(const QString& line)
     write(stdout, line + QLatin1Char('\n'));
 }
 
+void PrintText(const QString& text)
+{
+    write(stdout, text);
+}
+
 void PrintErr(const QString& line)
 {
     write(stderr, line + QLatin1Char('\n'));
@@ -154,7 +159,9 @@ QString FormatFields(const std::vector<std::pair<QString, QString>>& fields)
         normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         const QStringList lines = normalised.split(QLatin1Char('\n'));
-        out += (caption + QLatin1Char(':')).leftJustified(width) + QLatin1Char(' ') + lines.first() +
+        const QString label = caption + QLatin1Char(':');
+        out += (lines.first().isEmpty() ? label
+                                        : label.leftJustified(width) + QLatin1Char(' ') + lines.first()) +
                QLatin1Char('\n');
         for (int i = 1; i < lines.size(); ++i)
             out += QString(width + 1, QLatin1Char(' ')) + lines[i] + QLatin1Char('\n');

@@ -9,6 +9,8 @@
 // error, and records as JSON. Everything is written as UTF-8.
 
 void PrintOut(const QString& line);
+// Text that already ends its own lines.
+void PrintText(const QString& text);
 void PrintErr(const QString& line);
 
 // A value of a record: a number or a text.

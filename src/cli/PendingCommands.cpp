@@ -10,38 +10,6 @@ int notYet(const ParsedCommand& command)
 }
 } // namespace
 
-int RunCreate(const ParsedCommand& command)
-{
-    return notYet(command);
-}
-int RunInfo(const ParsedCommand& command)
-{
-    return notYet(command);
-}
-int RunList(const ParsedCommand& command)
-{
-    return notYet(command);
-}
-int RunShow(const ParsedCommand& command)
-{
-    return notYet(command);
-}
-int RunAdd(const ParsedCommand& command)
-{
-    return notYet(command);
-}
-int RunEdit(const ParsedCommand& command)
-{
-    return notYet(command);
-}
-int RunAddCard(const ParsedCommand& command)
-{
-    return notYet(command);
-}
-int RunRemove(const ParsedCommand& command)
-{
-    return notYet(command);
-}
 int RunPasswd(const ParsedCommand& command)
 {
     return notYet(command);

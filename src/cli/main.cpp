@@ -3,6 +3,7 @@
 #include "cli/CliMessages.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
+#include "db/DataModule.h"
 
 #include <QCoreApplication>
 #include <exception>
@@ -68,6 +69,9 @@ int main(int argc, char* argv[])
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const int status = run(arguments);
+    // Closes a database a failed command left open, without committing it.
+    if (dm1)
+        DataModuleDestroy();
     SetMessages(nullptr);
     return status;
 }

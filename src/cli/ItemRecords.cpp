@@ -1,0 +1,97 @@
+#include "cli/ItemRecords.h"
+
+#include "app/Language.h"
+#include "db/ItemListModel.h"
+#include "db/ListDefinition.h"
+#include "security/FieldCipher.h"
+#include "security/MasterKey.h"
+
+namespace {
+
+const CalcColumn* findCalc(const ListDefinition& definition, const QString& name)
+{
+    for (const CalcColumn& calc : definition.calc) {
+        if (calc.name == name)
+            return &calc;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const std::vector<ItemColumn>& EntryColumns()
+{
+    static const std::vector<ItemColumn> columns = {
+        {QStringLiteral("PELLORAINDEX"), 0},   {QStringLiteral("TITLE"), 25},
+        {QStringLiteral("USERNAME_CALC"), 26}, {QStringLiteral("PASS_CALC"), 27},
+        {QStringLiteral("GROUPNAME"), 28},     {QStringLiteral("URL"), 30},
+        {QStringLiteral("DAYSVALID"), 29},     {QStringLiteral("COMMENT_CALC"), 31}};
+    return columns;
+}
+
+const std::vector<ItemColumn>& CardColumns()
+{
+    static const std::vector<ItemColumn> columns = {{QStringLiteral("PELLORACARDINDEX"), 0},
+                                                    {QStringLiteral("NAME"), 216},
+                                                    {QStringLiteral("PIN_CALC"), 199},
+                                                    {QStringLiteral("BANK_CALC"), 212},
+                                                    {QStringLiteral("BANKPHONE_CALC"), 213},
+                                                    {QStringLiteral("BANKPHONECODE_CALC"), 214},
+                                                    {QStringLiteral("CARDNUMBER_CALC"), 201},
+                                                    {QStringLiteral("NAMEONCARD_CALC"), 221},
+                                                    {QStringLiteral("SECURITYCODE_CALC"), 202},
+                                                    {QStringLiteral("EXPIRATIONMONTH_CALC"), 217},
+                                                    {QStringLiteral("EXPIRATIONYEAR_CALC"), 218},
+                                                    {QStringLiteral("ADDRESS1_CALC"), 219},
+                                                    {QStringLiteral("ADDRESS2_CALC"), 220},
+                                                    {QStringLiteral("CITY_CALC"), 206},
+                                                    {QStringLiteral("STATE_PROVINCE_CALC"), 207},
+                                                    {QStringLiteral("ZIP_POSTALCODE_CALC"), 208},
+                                                    {QStringLiteral("COUNTRY_CALC"), 209}};
+    return columns;
+}
+
+QStringList ShownEntryColumns()
+{
+    return {QStringLiteral("TITLE"), QStringLiteral("USERNAME_CALC"), QStringLiteral("PASS_CALC"),
+            QStringLiteral("GROUPNAME")};
+}
+
+QStringList ShownCardColumns()
+{
+    return {QStringLiteral("NAME"),
+            QStringLiteral("PIN_CALC"),
+            QStringLiteral("BANK_CALC"),
+            QStringLiteral("SECURITYCODE_CALC"),
+            QStringLiteral("EXPIRATIONMONTH_CALC"),
+            QStringLiteral("EXPIRATIONYEAR_CALC")};
+}
+
+QString ColumnCaption(const ItemColumn& column)
+{
+    return column.captionId == 0 ? QStringLiteral("#") : GetLangText(column.captionId);
+}
+
+OutRecord ItemRecord(const ItemListModel& model, int row, const std::vector<ItemColumn>& columns,
+                     bool showSecrets)
+{
+    const ListDefinition& definition = model.definition();
+    OutRecord record;
+    for (const ItemColumn& column : columns) {
+        const CalcColumn* calc = findCalc(definition, column.name);
+        if (calc && calc->masked) {
+            // The list's own masking follows the "PassVisible" setting; here the option decides.
+            record.add(column.name,
+                       OutValue::text(showSecrets
+                                          ? DecryptText(model.value(row, calc->source).toString(), GetDbKey())
+                                          : MaskText()));
+            continue;
+        }
+        const QVariant value = model.value(row, column.name);
+        if (column.name == definition.keyColumn || column.name == QLatin1String("DAYSVALID"))
+            record.add(column.name, OutValue::number(value.toLongLong()));
+        else
+            record.add(column.name, OutValue::text(model.text(row, column.name)));
+    }
+    return record;
+}
