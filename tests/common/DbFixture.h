@@ -1,0 +1,29 @@
+#pragma once
+
+#include "TestEnv.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+// The master password of the databases the fixture creates.
+extern const char* const kTestMasterPassword;
+
+// Loads the English language file, so that message texts compare with GetLangText.
+void LoadEnglishForTests();
+
+// Creates a fresh database file in a new test folder with the master password and opens it the way
+// the logon does (dm1 connected with its transaction open, database key set). Returns the path;
+// an empty text (with a test failure recorded) when creating or opening failed.
+QString CreateTestDatabase(const QString& fileName = QStringLiteral("test.fdb"),
+                           const QString& masterPassword = QString::fromLatin1(kTestMasterPassword));
+
+// A test with an open fresh database; the messages of the core are recorded, dm1 is freed afterwards.
+class DbFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    RecordingMessages messages;
+    QString databasePath;
+};
