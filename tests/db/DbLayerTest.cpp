@@ -4,6 +4,7 @@
 #include "db/DbParams.h"
 #include "db/FbEnvironment.h"
 #include "db/Query.h"
+#include "db/Savepoint.h"
 #include "db/Script.h"
 #include "db/Statement.h"
 
@@ -144,6 +145,35 @@ TEST_F(DbLayer, ScriptStopsAtTheFirstFailingStatement)
     query.open();
     ASSERT_EQ(query.recordCount(), 1);
     EXPECT_EQ(query.fieldByName(QStringLiteral("S")).asString(), QStringLiteral("a;b"));
+}
+
+TEST_F(DbLayer, SavepointUndoesItsGroupUnlessReleased)
+{
+    DbStatement insert(connection);
+    insert.setSql(QStringLiteral("insert into T (K) values (:K)"));
+    auto add = [&](int key) {
+        insert.params().setInteger(QStringLiteral("K"), key);
+        insert.execute();
+    };
+    connection.startTransaction();
+    add(1);
+    try {
+        DbSavepoint group(connection);
+        add(2);
+        add(1); // fails: the key exists
+        group.release();
+    } catch (const DbError&) {
+    }
+    {
+        DbSavepoint group(connection);
+        add(3);
+        group.release();
+    }
+    connection.commit();
+    DbQuery query(connection);
+    query.setSql(QStringLiteral("select list(K) from (select K from T order by K)"));
+    query.open();
+    EXPECT_EQ(query.firstField().asString(), QStringLiteral("1,3"));
 }
 
 TEST(DbConnection, MissingFileRaisesTheEnginesMessage)
