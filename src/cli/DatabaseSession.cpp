@@ -24,7 +24,7 @@ int ParseItemKey(const QString& text)
 DatabaseSession::DatabaseSession(const QString& path) : m_path(path)
 {
     PrepareDatabaseLayer();
-    m_password = ReadSecret(GetLangText(27) + QLatin1Char(':'));
+    m_password = ReadSecret(GetLangText(79) + QLatin1Char(':'));
     // OpenDatabase reports its own failures (text 139 with the engine's message, text 77).
     if (!OpenDatabase(path, m_password)) {
         dm1->MainConnection.disconnect();

@@ -5,11 +5,10 @@
 #include "cli/DatabaseSession.h"
 #include "cli/ItemRecords.h"
 #include "cli/Output.h"
-#include "db/DataModule.h"
 #include "db/ItemListModel.h"
 #include "db/ItemReaders.h"
 #include "db/ListDefinition.h"
-#include "db/RowSetReader.h"
+#include "db/ListLoader.h"
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
 
@@ -20,8 +19,8 @@ namespace {
 // The list with its default select, decrypting under the key of the open database.
 std::unique_ptr<ItemListModel> openList(bool cards)
 {
-    auto model = std::make_unique<ItemListModel>(cards ? CardListDefinition() : EntryListDefinition());
-    model->setLoader([](const QStringList& sql) { return SelectRows(dm1->MainConnection, sql); });
+    std::unique_ptr<ItemListModel> model(cards ? CreateCardListModel(nullptr)
+                                               : CreateEntryListModel(nullptr));
     model->resetSql();
     model->open(GetDbKey());
     return model;
