@@ -1,0 +1,152 @@
+// Opening the entry list until every calculated column is decrypted, against the floor of its cipher
+// work: the same number of field decryptions at the single-thread cost measured in this run, divided by
+// the number of cores. Also the time until the first screenful (40 rows) can be painted.
+#include "app/Settings.h"
+#include "db/DataModule.h"
+#include "db/ListLoader.h"
+#include "db/OpenDatabase.h"
+#include "db/Statement.h"
+#include "security/FieldCipher.h"
+#include "security/MasterKey.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+const QString kPassword = QStringLiteral("bench master password");
+QString g_folder;
+
+QString DatabaseWith(int entries)
+{
+    const QString path = g_folder + QStringLiteral("/list%1.fdb").arg(entries);
+    if (QFile::exists(path))
+        return path;
+    if (!DataModuleCreate()->CreateNewDatabase(path, kPassword) || !OpenDatabase(path, kPassword))
+        return QString();
+    const QString key = GetDbKey();
+    DbStatement insert(dm1->MainConnection);
+    insert.setSql(QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, GROUPNAME, "
+                                 "DAYSVALID, SYNCVERSION, COMMENT) values (:K, :T, :U, :P, :G, 0, 0, :C)"));
+    for (int i = 0; i < entries; ++i) {
+        insert.params().setInteger(QStringLiteral("K"), i);
+        insert.params().setText(QStringLiteral("T"), QStringLiteral("Entry %1").arg((i * 7919) % entries));
+        insert.params().setText(QStringLiteral("U"),
+                                EncryptText(QStringLiteral("user%1@example.org").arg(i), key));
+        insert.params().setText(QStringLiteral("P"), EncryptText(QStringLiteral("Pass-%1-word").arg(i), key));
+        insert.params().setText(QStringLiteral("G"), QStringLiteral("Group %1").arg(i % 20));
+        insert.params().setMemo(QStringLiteral("C"),
+                                EncryptText(QStringLiteral("Notes of entry %1").arg(i), key));
+        insert.execute();
+    }
+    dm1->MainConnection.commitRetaining();
+    return path;
+}
+
+bool Open(const QString& path)
+{
+    dm1->CloseDatabase();
+    return OpenDatabase(path, kPassword);
+}
+
+// One field decryption on one thread: the unit of the floor.
+void BM_DecryptOneField(benchmark::State& state)
+{
+    const QString key = MakeDbKey(kPassword);
+    const QString stored = EncryptText(QStringLiteral("user42@example.org"), key);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DecryptText(stored, key));
+}
+BENCHMARK(BM_DecryptOneField);
+
+void BM_OpenListFullyDecrypted(benchmark::State& state)
+{
+    const int entries = int(state.range(0));
+    const QString path = DatabaseWith(entries);
+    if (path.isEmpty() || !Open(path)) {
+        state.SkipWithError("cannot prepare the database");
+        return;
+    }
+    std::unique_ptr<ItemListModel> model(CreateEntryListModel(nullptr));
+    for (auto _ : state) {
+        model->open(GetDbKey());
+        model->waitForDecryption();
+        state.PauseTiming();
+        model->close();
+        state.ResumeTiming();
+    }
+    state.counters["fields"] = entries * 3.0;
+}
+BENCHMARK(BM_OpenListFullyDecrypted)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FirstScreenful(benchmark::State& state)
+{
+    const QString path = DatabaseWith(10000);
+    if (path.isEmpty() || !Open(path)) {
+        state.SkipWithError("cannot prepare the database");
+        return;
+    }
+    std::unique_ptr<ItemListModel> model(CreateEntryListModel(nullptr));
+    for (auto _ : state) {
+        model->open(GetDbKey());
+        for (int row = 0; row < 40; ++row) {
+            for (const char* column : {"USERNAME_CALC", "PASS_CALC", "COMMENT_CALC"})
+                benchmark::DoNotOptimize(model->text(row, QString::fromLatin1(column)));
+        }
+        state.PauseTiming();
+        model->close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstScreenful)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            seconds[run.benchmark_name()] =
+                run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1e-3 : 1e-9);
+    }
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    g_folder = home.path();
+    // Every calculated column, the password included, is decrypted.
+    WriteSettingInt(QStringLiteral("PassVisible"), QString(), 1);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double one = reporter.seconds["BM_DecryptOneField"];
+    const int cores = std::max(1, QThread::idealThreadCount());
+    for (int entries : {1000, 10000}) {
+        const double measured =
+            reporter.seconds["BM_OpenListFullyDecrypted/" + std::to_string(entries) + "/iterations:3"];
+        const double floor = one * entries * 3 / cores;
+        if (measured > 0 && floor > 0)
+            std::printf(
+                "%d entries: fully decrypted in %.1f ms, floor %.1f ms (%d cores): %.2f x the floor\n",
+                entries, measured * 1e3, floor * 1e3, cores, measured / floor);
+    }
+    const double first = reporter.seconds["BM_FirstScreenful/iterations:3"];
+    if (first > 0)
+        std::printf("10000 entries: first 40 rows ready after %.1f ms\n", first * 1e3);
+    DataModuleDestroy();
+    return 0;
+}
