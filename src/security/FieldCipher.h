@@ -7,14 +7,17 @@
 
 // Encrypts the UTF-16 code units of `text` under `key`. A random seed (from the operating system's
 // cryptographic generator) makes every result different; the fixed seed makes the result a pure
-// function of (text, key), which the verification record and the database key rely on.
+// function of (text, key), which the verification record and the database key rely on. Throws only
+// when the operating system cannot give random bytes: it never falls back to weaker ones.
 QString EncryptText(const QString& text, const QString& key, bool randomSeed = true);
 
 // The text inside `stored`, without checking the key: a wrong key gives arbitrary characters, and
 // anything that is not a stored text gives the empty text or arbitrary characters. Never throws.
 QString DecryptText(const QString& stored, const QString& key);
 
-// True exactly when `stored` decodes and its tag verifies under `key`. Never throws.
+// True exactly when `stored` decodes and its tag verifies under `key`. Never throws. The tag is the
+// format's: with a short tail of t bytes (text length not a multiple of 8 code units), the first t bytes
+// of each full ciphertext block do not reach it, so a change there still verifies.
 bool CheckDecryptText(const QString& stored, const QString& key);
 
 // The 39-character ASCII verification constant: encrypted under the master password with the fixed

@@ -8,7 +8,8 @@
 // The chaining mode of the field format over AES-256. The feedback register F starts as the
 // encryption of sixteen 0xFF bytes. Full blocks: C = AES(P xor F), then F = F xor C. The short tail is
 // taken byte by byte: c = p xor AES(F)[0], then F shifts left one byte and its new last byte is the old
-// last byte xor c. The tag (`CalcMAC`) is AES(F) with the final F.
+// last byte xor c. The tag (`CalcMAC`) is AES(F) with the final F. A tail of t bytes shifts the first t
+// bytes of F out before the tag is made, so the first t bytes of each full block do not reach the tag.
 // One object carries one message: encrypt or decrypt it in one call or in pieces, then take the tag.
 class cmCTSx
 {
