@@ -1,0 +1,26 @@
+#pragma once
+
+#include "sync/FtpSettings.h"
+
+#include <QString>
+
+// The stored FTP settings (section "Options\FTPSync"). The two passwords are kept encrypted under the
+// database key of the open database, never in clear: storing needs an open database, and a stored
+// value that does not decrypt under the current key (another database, or a clear text from elsewhere)
+// reads as empty.
+
+// The stored settings, passwords decrypted, as both transfers use them.
+FtpSettings LoadFtpSettings();
+// Writes every field; false when a value could not be written or no database is open for the
+// passwords. Values are written as given (the options dialog trims them).
+bool SaveFtpSettings(const FtpSettings& settings);
+
+bool StoreFtpPassword(const QString& password);
+QString ReadFtpPassword();
+bool StoreProxyPassword(const QString& password);
+QString ReadProxyPassword();
+
+// The "FTP Port" and "Proxy Port" fields of the options dialog as numbers: 0 when not a number.
+int FtpPortFromField(const QString& text);
+
+extern const char* const kFtpSyncSection;

@@ -1,0 +1,145 @@
+#include "sync/FtpTransfer.h"
+
+#include "app/Language.h"
+#include "app/MessageSeam.h"
+#include "app/WaitSeam.h"
+#include "db/DataModule.h"
+#include "db/DbError.h"
+#include "db/SyncFlag.h"
+#include "sync/FtpClient.h"
+#include "sync/FtpSettingsStore.h"
+#include "sync/SyncExport.h"
+#include "sync/SyncFileName.h"
+#include "sync/SyncFileReader.h"
+#include "sync/SyncMerge.h"
+#include "sync/TransferGuard.h"
+
+#include <QFile>
+
+namespace {
+
+QString withReason(int textId, const QString& reason)
+{
+    return GetLangText(textId) + QLatin1Char('\n') + reason;
+}
+
+void clearNeedsSync()
+{
+    DbConnection& connection = ConnectedMainConnection();
+    DbStatement statement(connection);
+    statement.setSql(QStringLiteral("update OPTIONS set NEEDSSYNC = 0"));
+    statement.execute();
+    connection.commitRetaining();
+}
+
+// Connects, changes to the directory and lists it, with the wait texts of each step.
+void openDirectory(FtpClient& client, const QString& directory)
+{
+    ShowWaitForm(GetLangText(176) + QStringLiteral("..."));
+    client.Connect();
+    ShowWaitForm(GetLangText(177));
+    client.ChangeDir(directory);
+    client.List();
+}
+
+} // namespace
+
+bool UploadtoFTP()
+{
+    try {
+        if (!ReadNeedsSync())
+            return false;
+    } catch (const DbError&) {
+        return false; // no open database: nothing to send
+    }
+    TransferGuard guard;
+    if (!guard.acquired())
+        return false;
+
+    const QString name = GetSyncFileName();
+    const QString path = GetSyncFilePath();
+    bool uploaded = false;
+    QString failure;
+    try {
+        const FtpSettings settings = LoadFtpSettings();
+        ShowWaitForm(GetLangText(183) + QStringLiteral("..."));
+        QString exportError;
+        if (!ExportSyncFile(&exportError))
+            throw FtpError(exportError);
+
+        FtpClient client(settings);
+        openDirectory(client, settings.directory);
+        ShowWaitForm(GetLangText(184));
+        if (client.FtpFileExists(name))
+            client.Delete(name);
+        client.Store(path, name);
+        client.List();
+        if (client.FtpFileExists(name)) {
+            clearNeedsSync();
+            uploaded = true;
+        } else {
+            failure = GetLangText(185);
+        }
+        client.Disconnect();
+    } catch (const FtpError& e) {
+        failure = withReason(182, e.message());
+    } catch (const DbError& e) {
+        failure = withReason(182, e.message());
+    } catch (const std::exception& e) {
+        failure = withReason(182, QString::fromLocal8Bit(e.what()));
+    }
+    QFile::remove(path);
+    HideWaitForm();
+    if (!failure.isEmpty())
+        ShowError(failure);
+    return uploaded;
+}
+
+bool DownloadFromFTP()
+{
+    TransferGuard guard;
+    if (!guard.acquired())
+        return false;
+
+    const QString name = GetSyncFileName();
+    const QString path = GetSyncFilePath();
+    bool merged = false;
+    QString failure;
+    try {
+        if (name.isEmpty())
+            throw FtpError(QStringLiteral("No database is open."));
+        const FtpSettings settings = LoadFtpSettings();
+        FtpClient client(settings);
+        openDirectory(client, settings.directory);
+        ShowWaitForm(GetLangText(184));
+        if (QFile::exists(path) && !QFile::remove(path))
+            throw FtpError(QStringLiteral("Cannot remove the old copy \"%1\".").arg(path));
+        const bool onServer = client.FtpFileExists(name);
+        if (onServer)
+            client.Retrieve(name, path, kMaxSyncFileBytes);
+        // The connection is not needed for the merge, and a long merge should not hold it.
+        client.Disconnect();
+        if (!onServer) {
+            failure = GetLangText(186);
+        } else if (!QFile::exists(path)) {
+            failure = GetLangText(188);
+        } else {
+            QString mergeError;
+            merged = MergeSyncFile(&mergeError);
+            if (!merged)
+                failure = withReason(187, mergeError);
+        }
+    } catch (const FtpError& e) {
+        failure = withReason(189, e.message());
+    } catch (const DbError& e) {
+        failure = withReason(189, e.message());
+    } catch (const std::exception& e) {
+        failure = withReason(189, QString::fromLocal8Bit(e.what()));
+    }
+    if (!path.isEmpty())
+        QFile::remove(path);
+    HideWaitForm();
+    if (!failure.isEmpty())
+        ShowError(failure);
+    return merged;
+}

@@ -1,0 +1,176 @@
+#include "sync/SyncMerge.h"
+
+#include "app/WaitSeam.h"
+#include "db/DataModule.h"
+#include "db/DbError.h"
+#include "db/ItemDelete.h"
+#include "db/PelloraMain.h"
+#include "security/FieldCipher.h"
+#include "security/MasterKey.h"
+#include "sync/SyncFileName.h"
+#include "sync/SyncFileReader.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+struct CheckedItem
+{
+    const SyncItem* item;
+    int key;
+    int counter;
+};
+
+struct LocalEntry
+{
+    int counter;
+    QString pass;
+};
+
+bool fail(QString* error, const QString& reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+// IDs must be keys (integers of 0 or more) and counters integers: they reach the database.
+bool checkItems(const SyncFileContent& content, std::vector<CheckedItem>& checked, QString& reason)
+{
+    checked.reserve(content.items.size());
+    for (const SyncItem& item : content.items) {
+        CheckedItem c{&item, 0, 0};
+        if (!ParseSyncInteger(item.id, c.key) || c.key < 0) {
+            reason = QStringLiteral("The ID \"%1\" in the sync file is not a valid key.").arg(item.id);
+            return false;
+        }
+        if (!ParseSyncInteger(item.sections[kSyncVersion], c.counter)) {
+            reason = QStringLiteral("The item with ID %1 has no valid counter (\"%2\").")
+                         .arg(item.id, item.sections[kSyncVersion]);
+            return false;
+        }
+        checked.push_back(c);
+    }
+    return true;
+}
+
+// Secrets are taken over by decrypting them with this database's key. A file written under another
+// key would turn every secret into garbage: one field of the file is enough to tell.
+bool sameKey(const SyncFileContent& content, const QString& dbKey)
+{
+    for (const SyncItem& item : content.items) {
+        for (const int section : {kSyncPass, kSyncUserName, kSyncComment}) {
+            if (!item.sections[section].isEmpty())
+                return CheckDecryptText(item.sections[section], dbKey);
+        }
+    }
+    return true;
+}
+
+QHash<int, LocalEntry> readLocalEntries(DbConnection& connection)
+{
+    DbQuery rows(connection);
+    rows.setSql(QStringLiteral("select PELLORAINDEX, SYNCVERSION, PASS from PELLORA_MAIN"));
+    rows.open();
+    QHash<int, LocalEntry> entries;
+    entries.reserve(rows.recordCount());
+    for (; !rows.eof(); rows.next())
+        entries.insert(rows.field(0).asInteger(), {rows.field(1).asInteger(), rows.field(2).asString()});
+    return entries;
+}
+
+void insertBareRow(DbConnection& connection, int key, int counter)
+{
+    DbStatement insert(connection);
+    insert.setSql(
+        QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, SYNCVERSION) values (:KEY, :COUNTER)"));
+    insert.params().setInteger(QStringLiteral("KEY"), key);
+    insert.params().setInteger(QStringLiteral("COUNTER"), counter);
+    insert.execute();
+}
+
+void deleteBareRow(DbConnection& connection, int key)
+{
+    DbStatement remove(connection);
+    remove.setSql(QStringLiteral("delete from PELLORA_MAIN where PELLORAINDEX = :KEY"));
+    remove.params().setInteger(QStringLiteral("KEY"), key);
+    remove.execute();
+}
+
+TPellora_Main recordOf(const CheckedItem& c, const QString& dbKey)
+{
+    const auto& s = c.item->sections;
+    TPellora_Main record;
+    record.SetPelloraIndex(c.key);
+    record.SetTitle(s[kSyncTitle]);
+    record.SetUserName(DecryptText(s[kSyncUserName], dbKey));
+    record.SetPass(DecryptText(s[kSyncPass], dbKey));
+    int days = 0;
+    record.SetDaysValid(ParseSyncInteger(s[kSyncDaysValid], days) ? days : 0);
+    record.SetUrl(s[kSyncUrl]);
+    record.SetGroupName(s[kSyncGroup]);
+    record.SetComment(DecryptText(s[kSyncComment], dbKey));
+    return record;
+}
+
+} // namespace
+
+bool MergeSyncFile(QString* error)
+{
+    const QString path = GetSyncFilePath();
+    if (path.isEmpty())
+        return fail(error, QStringLiteral("No database is open."));
+    SyncFileContent content;
+    QString reason;
+    if (!ReadSyncFile(path, content, reason))
+        return fail(error, reason);
+    std::vector<CheckedItem> items;
+    if (!checkItems(content, items, reason))
+        return fail(error, reason);
+    const QString dbKey = GetDbKey();
+    if (!sameKey(content, dbKey))
+        return fail(error,
+                    QStringLiteral("The sync file was written by a database with another master password."));
+
+    try {
+        DbConnection& connection = ConnectedMainConnection();
+        QHash<int, LocalEntry> local = readLocalEntries(connection);
+        QSet<int> inFile;
+        inFile.reserve(static_cast<int>(items.size()));
+        for (const CheckedItem& c : items) {
+            inFile.insert(c.key);
+            KeepResponsive();
+            auto found = local.find(c.key);
+            const bool exists = found != local.end();
+            if (exists && found->counter >= c.counter)
+                continue;
+            if (!exists)
+                insertBareRow(connection, c.key, c.counter);
+            // Equal encrypted texts mean the very value this side already holds: no new history row.
+            const QString& filePass = c.item->sections[kSyncPass];
+            const bool updateHistory = (exists ? found->pass : QString()) != filePass;
+            TPellora_Main record = recordOf(c, dbKey);
+            if (!record.SaveToDatabase(updateHistory)) {
+                if (!exists)
+                    deleteBareRow(connection, c.key);
+                return fail(error, QStringLiteral("The entry with ID %1 could not be saved.").arg(c.key));
+            }
+            // A second item with the same ID meets the row as it is now; its new stored password text
+            // is unknown here, so it counts as different.
+            local.insert(c.key, {exists ? found->counter : c.counter, QStringLiteral("\n")});
+        }
+
+        std::vector<int> gone;
+        for (auto it = local.cbegin(); it != local.cend(); ++it) {
+            if (!inFile.contains(it.key()))
+                gone.push_back(it.key());
+        }
+        if (!gone.empty())
+            DeletePelloraEntries(gone);
+        connection.commitRetaining();
+        return true;
+    } catch (const DbError& e) {
+        return fail(error, e.message());
+    }
+}

@@ -1,0 +1,223 @@
+#include "sync/SyncMerge.h"
+#include "DbFixture.h"
+#include "SyncTestSupport.h"
+#include "db/DataModule.h"
+#include "db/ItemReaders.h"
+#include "db/PelloraMain.h"
+#include "security/FieldCipher.h"
+#include "security/MasterKey.h"
+#include "sync/SyncFileName.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using SyncMergeTest = DbFixture;
+
+bool merge()
+{
+    QString error;
+    const bool ok = MergeSyncFile(&error);
+    EXPECT_EQ(ok, error.isEmpty()) << error.toStdString();
+    return ok;
+}
+
+TPellora_Main load(int key)
+{
+    TPellora_Main entry;
+    EXPECT_TRUE(entry.LoadFromDatabase(key));
+    return entry;
+}
+
+TEST_F(SyncMergeTest, HigherCounterUpdatesTheEntryWhichKeepsItsOwnCounter)
+{
+    const int key = AddEntry(QStringLiteral("Local"), QStringLiteral("old pw"));
+    ExecSql(QStringLiteral("update PELLORA_MAIN set SYNCVERSION = 3"));
+    WriteSyncFileAt({MakeSyncItem(key, 4, QStringLiteral("Remote ]]> Grüße"), QStringLiteral("new pw"))});
+    ASSERT_TRUE(merge());
+
+    const TPellora_Main entry = load(key);
+    EXPECT_EQ(entry.Title(), QStringLiteral("Remote ]]> Grüße"));
+    EXPECT_EQ(entry.Pass(), QStringLiteral("new pw"));
+    EXPECT_EQ(entry.UserName(), QStringLiteral("remote user"));
+    EXPECT_EQ(entry.Comment(), QStringLiteral("remote notes"));
+    EXPECT_EQ(entry.GroupName(), QStringLiteral("Remote group"));
+    EXPECT_EQ(entry.Url(), QStringLiteral("https://remote.example"));
+    EXPECT_EQ(entry.DaysValid(), 90);
+    EXPECT_EQ(entry.SyncVersion(), 3);
+    EXPECT_EQ(HistoryCount(key), 2); // the first save and the merge
+}
+
+TEST_F(SyncMergeTest, EqualOrLowerCounterSkipsTheItem)
+{
+    const int key = AddEntry(QStringLiteral("Local"));
+    ExecSql(QStringLiteral("update PELLORA_MAIN set SYNCVERSION = 4"));
+    const std::map<int, StoredEntry> before = StoredEntries();
+    for (const int counter : {4, 3}) {
+        WriteSyncFileAt({MakeSyncItem(key, counter, QStringLiteral("Remote"), QStringLiteral("x"))});
+        ASSERT_TRUE(merge());
+        EXPECT_EQ(StoredEntries().at(key).title, before.at(key).title);
+        EXPECT_EQ(StoredEntries().at(key).pass, before.at(key).pass);
+    }
+    EXPECT_EQ(HistoryCount(key), 1);
+}
+
+// The very text this side holds is no new password; the same password encrypted anew is.
+TEST_F(SyncMergeTest, HistoryRowOnlyWhenTheStoredPasswordTextDiffers)
+{
+    const int same = AddEntry(QStringLiteral("Same"), QStringLiteral("pw"));
+    const int fresh = AddEntry(QStringLiteral("Fresh"), QStringLiteral("pw"));
+    const std::map<int, StoredEntry> stored = StoredEntries();
+    SyncItem unchanged = MakeSyncItem(same, 1, QStringLiteral("Same 2"), QStringLiteral("pw"));
+    unchanged.sections[kSyncPass] = stored.at(same).pass;
+    WriteSyncFileAt({unchanged, MakeSyncItem(fresh, 1, QStringLiteral("Fresh 2"), QStringLiteral("pw"))});
+    ASSERT_TRUE(merge());
+    EXPECT_EQ(HistoryCount(same), 1);
+    EXPECT_EQ(HistoryCount(fresh), 2);
+    EXPECT_EQ(load(same).Title(), QStringLiteral("Same 2"));
+}
+
+TEST_F(SyncMergeTest, MissingEntryComesBackWithTheFilesCounterAndNoIcon)
+{
+    const int kept = AddEntry(QStringLiteral("Kept"));
+    WriteSyncFileAt({MakeSyncItem(kept, 0, QStringLiteral("Kept"), QStringLiteral("pw")),
+                     MakeSyncItem(17, 6, QStringLiteral("Deleted here"), QStringLiteral("back"))});
+    ASSERT_TRUE(merge());
+    const std::map<int, StoredEntry> stored = StoredEntries();
+    ASSERT_EQ(stored.count(17), 1u);
+    EXPECT_EQ(stored.at(17).syncVersion, QStringLiteral("6"));
+    EXPECT_FALSE(stored.at(17).hasIcon);
+    EXPECT_EQ(load(17).Pass(), QStringLiteral("back"));
+    EXPECT_EQ(HistoryCount(17), 1);
+}
+
+TEST_F(SyncMergeTest, EntriesTheFileLacksAreDeletedWithTheirHistoryCardsStay)
+{
+    const int uploaded = AddEntry(QStringLiteral("Uploaded"));
+    const int neverUploaded = AddEntry(QStringLiteral("New here"));
+    AddCard(QStringLiteral("Visa"));
+    WriteSyncFileAt({MakeSyncItem(uploaded, 0, QStringLiteral("Uploaded"), QStringLiteral("pw"))});
+    ASSERT_TRUE(merge());
+    EXPECT_EQ(StoredEntries().count(neverUploaded), 0u);
+    EXPECT_EQ(HistoryCount(neverUploaded), 0);
+    EXPECT_EQ(StoredEntries().count(uploaded), 1u);
+    EXPECT_EQ(CardCount(), 1);
+}
+
+TEST_F(SyncMergeTest, FileWithoutItemsDeletesEveryEntryAndItsHistory)
+{
+    AddEntry(QStringLiteral("A"));
+    AddEntry(QStringLiteral("B"));
+    AddCard(QStringLiteral("Visa"));
+    SetNeedsSync(1);
+    WriteSyncFileAt({});
+    ASSERT_TRUE(merge());
+    EXPECT_TRUE(StoredEntries().empty());
+    EXPECT_EQ(CountItems().historyRows, 0);
+    EXPECT_EQ(CardCount(), 1);
+    EXPECT_EQ(NeedsSyncText(), QStringLiteral("1")); // the merge leaves the flag alone
+}
+
+struct BadSyncFile
+{
+    const char* name;
+    QByteArray (*make)();
+};
+
+class SyncMergeBadFile : public DbFixture, public ::testing::WithParamInterface<BadSyncFile>
+{
+};
+
+QByteArray fileWith(SyncItem item)
+{
+    const QString path = GetSyncFilePath() + QStringLiteral(".tmp");
+    WriteSyncFileAt({MakeSyncItem(0, 9, QStringLiteral("First"), QStringLiteral("p")), item}, path);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray data = file.readAll();
+    file.remove();
+    return data;
+}
+
+// Nothing of a bad file reaches the database, not even the good items before the bad one.
+TEST_P(SyncMergeBadFile, ChangesNothing)
+{
+    const int key = AddEntry(QStringLiteral("Local"));
+    const std::map<int, StoredEntry> before = StoredEntries();
+    QFile file(GetSyncFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().make());
+    file.close();
+    QString error;
+    EXPECT_FALSE(MergeSyncFile(&error));
+    EXPECT_FALSE(error.isEmpty());
+    const std::map<int, StoredEntry> after = StoredEntries();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.at(key).title, before.at(key).title);
+    EXPECT_EQ(HistoryCount(key), 1);
+}
+
+SyncItem withId(const char* id)
+{
+    SyncItem item = MakeSyncItem(1, 1, QStringLiteral("t"), QStringLiteral("p"));
+    item.id = QString::fromLatin1(id);
+    return item;
+}
+
+SyncItem withCounter(const char* counter)
+{
+    SyncItem item = MakeSyncItem(1, 1, QStringLiteral("t"), QStringLiteral("p"));
+    item.sections[kSyncVersion] = QString::fromLatin1(counter);
+    return item;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SyncMergeBadFile,
+    ::testing::Values(BadSyncFile{"not_xml", [] { return QByteArray("PELLORAINDEX;TITLE\n0;x\n"); }},
+                      BadSyncFile{"truncated", [] { return fileWith(withId("1")).left(700); }},
+                      BadSyncFile{"id_not_integer", [] { return fileWith(withId("1 or 1=1")); }},
+                      BadSyncFile{"id_negative", [] { return fileWith(withId("-1")); }},
+                      BadSyncFile{"id_too_large", [] { return fileWith(withId("4294967296")); }},
+                      BadSyncFile{"counter_not_integer",
+                                  [] { return fileWith(withCounter("2); delete from OPTIONS")); }},
+                      BadSyncFile{"seven_sections",
+                                  [] {
+                                      QByteArray data = fileWith(withId("1"));
+                                      const int last = data.lastIndexOf("<![CDATA[");
+                                      return data.left(last) + data.mid(data.indexOf("]]>", last) + 3);
+                                  }},
+                      BadSyncFile{"other_master_password",
+                                  [] {
+                                      SyncItem item = withId("1");
+                                      item.sections[kSyncPass] =
+                                          EncryptText(QStringLiteral("p"), QStringLiteral("other key"));
+                                      item.sections[kSyncUserName].clear();
+                                      SyncItem first = item;
+                                      first.id = QStringLiteral("0");
+                                      const QString path = GetSyncFilePath() + QStringLiteral(".tmp");
+                                      WriteSyncFileAt({first, item}, path);
+                                      QFile file(path);
+                                      file.open(QIODevice::ReadOnly);
+                                      return file.readAll();
+                                  }}),
+    [](const ::testing::TestParamInfo<BadSyncFile>& info) { return std::string(info.param.name); });
+
+// An entry that cannot be saved ends the merge; the entries before it are saved whole, and the row
+// inserted for the failing one does not stay behind half-filled.
+TEST_F(SyncMergeTest, SaveFailureEndsTheMergeAndKeepsEarlierSavesWhole)
+{
+    const int local = AddEntry(QStringLiteral("Local"));
+    WriteSyncFileAt({MakeSyncItem(5, 1, QStringLiteral("Good"), QStringLiteral("pw")),
+                     MakeSyncItem(6, 1, QString(101, QLatin1Char('x')), QStringLiteral("pw"))});
+    QString error;
+    EXPECT_FALSE(MergeSyncFile(&error));
+    const std::map<int, StoredEntry> stored = StoredEntries();
+    EXPECT_EQ(stored.count(6), 0u);
+    ASSERT_EQ(stored.count(5), 1u);
+    EXPECT_EQ(load(5).Title(), QStringLiteral("Good"));
+    EXPECT_EQ(load(5).Pass(), QStringLiteral("pw"));
+    EXPECT_EQ(stored.count(local), 1u); // the deletion pass never ran
+}
+
+} // namespace
