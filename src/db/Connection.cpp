@@ -124,10 +124,20 @@ void DbConnection::disconnect()
         return;
     if (m_transaction) {
         fb::Status st;
-        try {
-            m_transaction->rollback(&st);
-        } catch (const FbException&) {
-            m_transaction->release();
+        bool ended = false;
+        if (m_autoCommit) {
+            try {
+                m_transaction->commit(&st);
+                ended = true;
+            } catch (const FbException&) {
+            }
+        }
+        if (!ended) {
+            try {
+                m_transaction->rollback(&st);
+            } catch (const FbException&) {
+                m_transaction->release();
+            }
         }
         m_transaction = nullptr;
     }

@@ -49,7 +49,9 @@ public:
     // Creates the database file from the creation parameters and stays connected to it.
     void createDatabase();
     void connect();
-    // Rolls back an open transaction and detaches; never throws (a broken link is simply dropped).
+    // Detaches; never throws (a broken link is simply dropped). An open transaction is committed
+    // with auto-commit on, so a change waiting for the next commit is not lost, and rolled back
+    // with it off; callers that want their changes undone roll back first.
     void disconnect();
     bool connected() const { return m_attachment != nullptr; }
     bool inTransaction() const { return m_transaction != nullptr; }

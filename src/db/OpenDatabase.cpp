@@ -118,6 +118,11 @@ bool OpenDatabase(const QString& path, const QString& password)
     } catch (const std::exception& error) {
         // A failed upgrade step leaves the file at the last finished version; its half is undone.
         FDbKeyStrUpgrUnicode.clear();
+        try {
+            if (connection.connected() && connection.inTransaction())
+                connection.rollback();
+        } catch (const DbError&) {
+        }
         connection.disconnect();
         ShowError(QString::fromUtf8(error.what()));
         afterPasswordCheck();

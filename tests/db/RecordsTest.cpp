@@ -2,6 +2,7 @@
 #include "db/DataModule.h"
 #include "db/ItemDelete.h"
 #include "db/ItemReaders.h"
+#include "db/OpenDatabase.h"
 #include "db/PelloraCard.h"
 #include "db/PelloraMain.h"
 #include "db/SyncFlag.h"
@@ -305,10 +306,14 @@ TEST_F(Records, DeletingEntriesTakesTheirHistoryAlong)
     EXPECT_EQ(counts.historyRows, 2);
 }
 
-TEST_F(Records, MarkNeedsSyncSetsTheFlag)
+TEST_F(Records, MarkNeedsSyncSetsTheFlagAndLeavingTheDatabaseKeepsIt)
 {
     EXPECT_FALSE(ReadNeedsSync());
     MarkNeedsSync();
+    EXPECT_TRUE(ReadNeedsSync());
+    // The flag has no commit of its own; moving on to a new database must not drop it.
+    ASSERT_FALSE(CreateTestDatabase(QStringLiteral("next.fdb")).isEmpty());
+    ASSERT_TRUE(OpenDatabase(databasePath, QString::fromLatin1(kTestMasterPassword)));
     EXPECT_TRUE(ReadNeedsSync());
 }
 
