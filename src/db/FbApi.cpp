@@ -42,9 +42,4 @@ void raise(const Firebird::IStatus* status, const QString& context)
     throw DbError(message, codes);
 }
 
-QByteArray toUtf8(const QString& text)
-{
-    return text.toUtf8();
-}
-
 } // namespace fb

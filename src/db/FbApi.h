@@ -74,8 +74,6 @@ private:
     T* m_p = nullptr;
 };
 
-QByteArray toUtf8(const QString& text);
-
 } // namespace fb
 
 // Runs Firebird calls and turns their exceptions into DbError.
