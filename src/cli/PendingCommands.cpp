@@ -22,27 +22,3 @@ int RunRestore(const ParsedCommand& command)
 {
     return notYet(command);
 }
-int RunSyncExport(const ParsedCommand& command)
-{
-    return notYet(command);
-}
-int RunSyncMerge(const ParsedCommand& command)
-{
-    return notYet(command);
-}
-int RunSyncConfigure(const ParsedCommand& command)
-{
-    return notYet(command);
-}
-int RunSyncUpload(const ParsedCommand& command)
-{
-    return notYet(command);
-}
-int RunSyncDownload(const ParsedCommand& command)
-{
-    return notYet(command);
-}
-int RunSyncTest(const ParsedCommand& command)
-{
-    return notYet(command);
-}

@@ -1,0 +1,195 @@
+// sync export/merge through a local file, and the FTP settings and transfers.
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "cli/CliError.h"
+#include "cli/CliMessages.h"
+#include "cli/Commands.h"
+#include "cli/DatabaseSession.h"
+#include "cli/Output.h"
+#include "cli/SecretInput.h"
+#include "db/SyncFlag.h"
+#include "sync/FtpConnectionTest.h"
+#include "sync/FtpSettingsStore.h"
+#include "sync/FtpTransfer.h"
+#include "sync/SyncExport.h"
+#include "sync/SyncFileName.h"
+#include "sync/SyncMerge.h"
+#include "sync/SyncTriggers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString section()
+{
+    return QString::fromLatin1(kFtpSyncSection);
+}
+
+bool sameFile(const QString& first, const QString& second)
+{
+    const QFileInfo a(first);
+    const QFileInfo b(second);
+    return a.absoluteFilePath() == b.absoluteFilePath() ||
+           (a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath());
+}
+
+// The local copy of a transfer lives in the temporary folder only while the command runs.
+class TemporarySyncFile
+{
+public:
+    TemporarySyncFile() : m_path(GetSyncFilePath()) { QFile::remove(m_path); }
+    ~TemporarySyncFile() { QFile::remove(m_path); }
+    TemporarySyncFile(const TemporarySyncFile&) = delete;
+    TemporarySyncFile& operator=(const TemporarySyncFile&) = delete;
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// Replaces `target` with the bytes of `source` only once they are written whole; readable by the
+// user only.
+void copyWhole(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw CliError(QStringLiteral("%1 could not be read: %2").arg(source, in.errorString()));
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw CliError(QStringLiteral("%1 could not be written: %2").arg(target, out.errorString()));
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (out.write(in.readAll()) < 0 || !out.commit())
+        throw CliError(QStringLiteral("%1 could not be written: %2").arg(target, out.errorString()));
+}
+
+QString trimmedValue(const ParsedCommand& command, const char* option)
+{
+    return command.value(QString::fromLatin1(option)).trimmed();
+}
+
+} // namespace
+
+int RunSyncExport(const ParsedCommand& command)
+{
+    const QString file = command.args[1];
+    if (sameFile(file, command.args[0]))
+        throw UsageError(QStringLiteral("FILE must not be the database itself"));
+    if (!QFileInfo(file).absoluteDir().exists())
+        throw CliError(QStringLiteral("The folder of %1 does not exist.").arg(file));
+
+    DatabaseSession session(command.args[0]);
+    TemporarySyncFile local;
+    QString error;
+    // The export raises every counter in the open transaction: they become durable only together
+    // with a file that was written whole.
+    if (!ExportSyncFile(&error))
+        throw CliError(QStringLiteral("The sync file could not be written: %1").arg(error));
+    copyWhole(local.path(), file);
+    session.commitAndClose();
+    return kExitOk;
+}
+
+int RunSyncMerge(const ParsedCommand& command)
+{
+    const QString file = command.args[1];
+    const QFileInfo info(file);
+    if (!info.isFile() || !info.isReadable())
+        throw CliError(QStringLiteral("%1 is not a readable file.").arg(file));
+
+    DatabaseSession session(command.args[0]);
+    TemporarySyncFile local;
+    copyWhole(file, local.path());
+    QString error;
+    if (!MergeSyncFile(&error))
+        throw CliError(GetLangText(187) + QLatin1Char('\n') + error);
+    session.commitAndClose();
+    return kExitOk;
+}
+
+int RunSyncConfigure(const ParsedCommand& command)
+{
+    if (!command.has(QStringLiteral("host")))
+        throw UsageError(QStringLiteral("sync configure needs --host"));
+    command.requires(QStringLiteral("proxy-port"), QStringLiteral("proxy-host"));
+    command.requires(QStringLiteral("proxy-user"), QStringLiteral("proxy-host"));
+    command.exclusive(QStringLiteral("enable"), QStringLiteral("disable"));
+
+    // Every field is written, as the options dialog writes them: trimmed but for the directory, the
+    // port 21 and the proxy port 0 when not given.
+    FtpSettings settings;
+    settings.host = trimmedValue(command, "host");
+    settings.port = command.intValue(QStringLiteral("port"), 1, 65535, 21);
+    settings.user = trimmedValue(command, "user");
+    settings.account = trimmedValue(command, "account");
+    settings.directory = command.value(QStringLiteral("directory"));
+    settings.passive = command.has(QStringLiteral("passive"));
+    settings.proxyHost = trimmedValue(command, "proxy-host");
+    settings.proxyPort = command.intValue(QStringLiteral("proxy-port"), 1, 65535, 0);
+    settings.proxyUser = trimmedValue(command, "proxy-user");
+
+    // The passwords are stored encrypted under the database key: the database must be open.
+    DatabaseSession session(command.args[0]);
+    settings.password =
+        ReadSecret(GetLangText(165) + QLatin1Char(' ') + GetLangText(169) + QLatin1Char(':')).trimmed();
+    if (!settings.proxyHost.isEmpty())
+        settings.proxyPassword =
+            ReadSecret(GetLangText(174) + QLatin1Char(' ') + GetLangText(169) + QLatin1Char(':')).trimmed();
+
+    const bool wasOn = IsFtpSyncOn();
+    // Sync needs a database on this machine (text 175); nothing is written when it is refused.
+    if (command.has(QStringLiteral("enable")) && !CanActivateFtpSync())
+        throw CliError(QString());
+    if (!SaveFtpSettings(settings))
+        throw CliError(QStringLiteral("The FTP settings could not be stored."));
+    if (command.has(QStringLiteral("enable")) || command.has(QStringLiteral("disable"))) {
+        const bool on = command.has(QStringLiteral("enable"));
+        if (!WriteSettingBool(QStringLiteral("Use FTPSync"), section(), on))
+            throw CliError(QStringLiteral("The FTP settings could not be stored."));
+        // Switched on now: the first transfer uploads the whole database.
+        if (on && !wasOn)
+            MarkNeedsSync();
+    }
+    session.commitAndClose();
+    return kExitOk;
+}
+
+int RunSyncUpload(const ParsedCommand& command)
+{
+    DatabaseSession session(command.args[0]);
+    if (!ReadNeedsSync()) {
+        session.commitAndClose();
+        PrintErr(QStringLiteral("The database has no changes to upload."));
+        return kExitOk;
+    }
+    const bool uploaded = UploadtoFTP();
+    session.commitAndClose();
+    return uploaded ? kExitOk : kExitError;
+}
+
+int RunSyncDownload(const ParsedCommand& command)
+{
+    DatabaseSession session(command.args[0]);
+    const bool merged = DownloadFromFTP();
+    session.commitAndClose();
+    if (!merged)
+        return kExitError;
+    PrintOut(GetLangText(180));
+    return kExitOk;
+}
+
+int RunSyncTest(const ParsedCommand& command)
+{
+    DatabaseSession session(command.args[0]);
+    // A test changes nothing: the offer to download and merge right away is declined.
+    CliSeam().setAnswer(false);
+    const bool passed = TestFtpConnection(LoadFtpSettings());
+    CliSeam().setAnswer(std::nullopt);
+    session.commitAndClose();
+    if (!passed)
+        return kExitError;
+    PrintOut(QStringLiteral("The connection test was successful."));
+    return kExitOk;
+}
