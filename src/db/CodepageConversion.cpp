@@ -1,0 +1,159 @@
+#include "db/CodepageConversion.h"
+
+#include "app/CodePage.h"
+#include "app/WaitSeam.h"
+#include "db/DataModule.h"
+#include "db/DbError.h"
+#include "db/DbSettings.h"
+#include "db/UpgradeCopy.h"
+#include "security/FieldCipher.h"
+#include "security/LegacyCipher.h"
+#include "security/MasterKey.h"
+
+namespace {
+
+struct Keys
+{
+    QByteArray legacy; // the legacy database key as the legacy cipher takes it
+    QString current;
+};
+
+// The plain text of a legacy-encrypted value; the bytes of the old file are the legacy code page's.
+QString legacyPlain(const DbValue& stored, const Keys& keys)
+{
+    return FromLegacyBytes(LegacyDecryptText(stored.asBytes(), keys.legacy));
+}
+
+QString converted(const DbValue& stored, const Keys& keys)
+{
+    return EncryptText(legacyPlain(stored, keys), keys.current);
+}
+
+// Titles, groups and links: re-encoded, cut to their column's width in characters.
+void setPlain(DbParams& params, const QString& name, const DbValue& stored, int characters)
+{
+    if (stored.isNull())
+        params.setNull(name);
+    else
+        params.setText(name, stored.asString().left(characters).trimmed());
+}
+
+void openCopy(DbConnection& second, const QString& copy)
+{
+    second.disconnect();
+    second.setServer(QString());
+    second.setDatabase(copy);
+    second.setPassword(DbPassword());
+    second.setCharset(QStringLiteral("NONE"));
+    second.connect();
+    second.startTransaction();
+}
+
+void putBack(DbConnection& second)
+{
+    second.disconnect(); // rolls back: the copy was only read
+    second.setServer(QString());
+    second.setDatabase(QString());
+    second.setCharset(QStringLiteral("UTF8"));
+}
+
+void convertEntries(Tdm1& dm, const Keys& keys)
+{
+    DbQuery& read = dm.sqlSecondVar;
+    read.setSql(QStringLiteral(
+        "select PELLORAINDEX, TITLE, USERNAME, PASS, GROUPNAME, URL, COMMENT from PELLORA_MAIN"));
+    read.open();
+    DbStatement& write = dm.sqlVarIBDAC;
+    write.setSql(QStringLiteral("update PELLORA_MAIN set TITLE = :TITLE, USERNAME = :USERNAME, PASS = :PASS, "
+                                "GROUPNAME = :GROUPNAME, URL = :URL, COMMENT = :COMMENT "
+                                "where PELLORAINDEX = :PELLORAINDEX"));
+    for (; !read.eof(); read.next()) {
+        const int key = read.fieldByName(QStringLiteral("PELLORAINDEX")).asInteger();
+        DbParams& params = write.params();
+        params.clear();
+        setPlain(params, QStringLiteral("TITLE"), read.fieldByName(QStringLiteral("TITLE")), 100);
+        params.setText(QStringLiteral("USERNAME"),
+                       converted(read.fieldByName(QStringLiteral("USERNAME")), keys));
+        params.setText(QStringLiteral("PASS"), converted(read.fieldByName(QStringLiteral("PASS")), keys));
+        setPlain(params, QStringLiteral("GROUPNAME"), read.fieldByName(QStringLiteral("GROUPNAME")), 100);
+        setPlain(params, QStringLiteral("URL"), read.fieldByName(QStringLiteral("URL")), 255);
+        params.setMemo(QStringLiteral("COMMENT"),
+                       converted(read.fieldByName(QStringLiteral("COMMENT")), keys));
+        params.setInteger(QStringLiteral("PELLORAINDEX"), key);
+        try {
+            write.execute();
+        } catch (const DbError& error) {
+            throw DbError(QStringLiteral("Entry %1: %2").arg(key).arg(error.message()), error.codes());
+        }
+        KeepResponsive();
+    }
+    read.close();
+}
+
+void convertHistory(Tdm1& dm, const Keys& keys)
+{
+    DbQuery& read = dm.sqlSecondVar;
+    read.setSql(QStringLiteral("select PELLORAINDEX, LISTNR, PASS from PELLORA_HISTORY"));
+    read.open();
+    DbStatement& write = dm.sqlVarIBDAC;
+    write.setSql(QStringLiteral(
+        "update PELLORA_HISTORY set PASS = :PASS where PELLORAINDEX = :PELLORAINDEX and LISTNR = :LISTNR"));
+    for (; !read.eof(); read.next()) {
+        const int key = read.fieldByName(QStringLiteral("PELLORAINDEX")).asInteger();
+        const int listNr = read.fieldByName(QStringLiteral("LISTNR")).asInteger();
+        DbParams& params = write.params();
+        params.clear();
+        params.setText(QStringLiteral("PASS"), converted(read.fieldByName(QStringLiteral("PASS")), keys));
+        params.setInteger(QStringLiteral("PELLORAINDEX"), key);
+        params.setInteger(QStringLiteral("LISTNR"), listNr);
+        try {
+            write.execute();
+        } catch (const DbError& error) {
+            throw DbError(QStringLiteral("History %1/%2: %3").arg(key).arg(listNr).arg(error.message()),
+                          error.codes());
+        }
+        KeepResponsive();
+    }
+    read.close();
+}
+
+void undo(DbConnection& main)
+{
+    try {
+        if (main.inTransaction())
+            main.rollback();
+        main.startTransaction();
+    } catch (const DbError&) {
+        // The connection is gone: nothing of the conversion reached the file either.
+    }
+}
+
+} // namespace
+
+bool CodepageNoneToUtf8(int /*DBVersion*/, QString* error)
+{
+    Tdm1& dm = *DataModuleCreate();
+    DbConnection& main = dm.MainConnection;
+    DbConnection& second = dm.SecondConnection;
+    const Keys keys{ToLegacyBytes(GetDbKey()), GetUpgradeDbKey()};
+    try {
+        if (keys.current.isEmpty())
+            throw DbError(QStringLiteral("The converted values have no key."));
+        RenewUpgradeCopy(main);
+        openCopy(second, UpgradeCopyPath(main.database()));
+        KeepResponsive();
+        convertEntries(dm, keys);
+        KeepResponsive();
+        convertHistory(dm, keys);
+        KeepResponsive();
+    } catch (const DbError& failure) {
+        if (error)
+            *error = failure.message();
+        dm.sqlSecondVar.close();
+        undo(main);
+        putBack(second);
+        return false;
+    }
+    putBack(second);
+    return true;
+}
