@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -77,11 +78,17 @@ QString copyOfTemplate()
     return path;
 }
 
+// {DB} is the test's database, {DB2} a second one beside it, {DIR} their folder.
 QStringList withDb(const QStringList& arguments, const QString& db)
 {
+    const QString folder = QFileInfo(db).absolutePath();
     QStringList replaced;
-    for (const QString& argument : arguments)
-        replaced << (argument == QLatin1String("{DB}") ? db : argument);
+    for (QString argument : arguments) {
+        argument.replace(QLatin1String("{DB2}"), folder + QStringLiteral("/second.fdb"));
+        argument.replace(QLatin1String("{DB}"), db);
+        argument.replace(QLatin1String("{DIR}"), folder);
+        replaced << argument;
+    }
     return replaced;
 }
 
@@ -128,11 +135,6 @@ struct Flow
     bool fromTemplate; // start from the template database instead of none
     std::vector<Step> steps;
 };
-
-void PrintTo(const Flow& flow, std::ostream* os)
-{
-    *os << flow.name;
-}
 
 class Flows : public testing::TestWithParam<Flow>
 {
@@ -249,13 +251,43 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"rm", "{DB}", "0", "1", "--cards"}, {"{MASTER}"}, 0},
                  {{"ls", "{DB}", "--cards"}, {"{MASTER}"}, 0, "^#[^\\n]*\\n$"},
              }},
+        Flow{"SyncThroughAFolder",
+             true,
+             {
+                 {{"sync", "export", "{DB}", "{DIR}/shared.xml"}, {"{MASTER}"}, 0},
+                 {{"create", "{DB2}"}, {"{MASTER}"}, 0},
+                 {{"sync", "merge", "{DB2}", "{DIR}/shared.xml"}, {"{MASTER}"}, 0},
+                 {{"ls", "{DB2}", "--show-secrets"},
+                  {"{MASTER}"},
+                  0,
+                  "\\n1 +Bank +alice +Shared#1 +Money\\n2 +Forum +alice +Shared#1 +work\\n0 +Mail +bob "
+                  "+Mail-2nd "
+                  "+Work\\n3 +Zeta +Uniq-9!\\n$"},
+                 // Cards and icons stay home; a merge asks for no upload.
+                 {{"info", "{DB2}"}, {"{MASTER}"}, 0, "Entries: +4\\n(.|\\n)*Cards: +0\\nNEEDSSYNC: +0"},
+                 // The way back: an entry removed on the second machine goes on the first too.
+                 {{"rm", "{DB2}", "3"}, {"{MASTER}"}, 0},
+                 {{"sync", "export", "{DB2}", "{DIR}/back.xml"}, {"{MASTER}"}, 0},
+                 {{"sync", "merge", "{DB}", "{DIR}/back.xml"}, {"{MASTER}"}, 0},
+                 {{"ls", "{DB}"}, {"{MASTER}"}, 0, "^#.*\\n1 +Bank.*\\n2 +Forum.*\\n0 +Mail.*\\n$"},
+                 {{"info", "{DB}"}, {"{MASTER}"}, 0, "Cards: +1\\n"},
+             }},
+        Flow{"SyncFileOfAnotherMasterPassword",
+             true,
+             {
+                 {{"sync", "export", "{DB}", "{DIR}/shared.xml"}, {"{MASTER}"}, 0},
+                 {{"create", "{DB2}"}, {"another one"}, 0},
+                 {{"sync", "merge", "{DB2}", "{DIR}/shared.xml"}, {"another one"}, 1, "^$", 187},
+                 {{"info", "{DB2}"}, {"another one"}, 0, "Entries: +0\\n"},
+             }},
         Flow{"RemoveSeveralWithTheirHistory",
              true,
              {
                  {{"rm", "{DB}", "1", "3", "1"}, {"{MASTER}"}, 0},
                  {{"ls", "{DB}"}, {"{MASTER}"}, 0, "^#.*\\n2 +Forum.*\\n0 +Mail.*\\n$"},
                  {{"info", "{DB}"}, {"{MASTER}"}, 0, "Entries: +2\\nHistory rows: +3\\nCards: +1"},
-             }}));
+             }}),
+    ByName());
 
 // ---------------------------------------------------------------------------------------------------
 // The list: filters, search and the JSON form.
@@ -266,11 +298,6 @@ struct ListCase
     QStringList options;
     std::vector<int> keys; // in output order
 };
-
-void PrintTo(const ListCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class ListFilters : public testing::TestWithParam<ListCase>
 {
@@ -307,7 +334,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{"NotUnique", {"--not-unique"}, {1, 2}},
                     // Every validity period started today.
                     ListCase{"NoneExpired", {"--expired"}, {}}, ListCase{"Cards", {"--cards"}, {0}},
-                    ListCase{"CardsSearch", {"--cards", "--search", "my bank"}, {0}}));
+                    ListCase{"CardsSearch", {"--cards", "--search", "my bank"}, {0}}),
+    ByName());
 
 TEST(CliList, JsonHasTheListColumnsInOrderWithSecretsMasked)
 {
@@ -416,11 +444,6 @@ struct BadCase
     const char* errPart; // or a fixed part of the message
 };
 
-void PrintTo(const BadCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class BadInput : public testing::TestWithParam<BadCase>
 {
 };
@@ -501,7 +524,36 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 ""},
         BadCase{"EditWithoutChange", {"edit", "{DB}", "0"}, {"{MASTER}"}, 2, 0, "at least one option"},
-        BadCase{"CreateOverExisting", {"create", "{DB}"}, {"{MASTER}"}, 1, 81, ""}));
+        BadCase{"CreateOverExisting", {"create", "{DB}"}, {"{MASTER}"}, 1, 81, ""},
+        BadCase{
+            "MergeMissingFile", {"sync", "merge", "{DB}", "{DIR}/none.xml"}, {"{MASTER}"}, 1, 0, "none.xml"},
+        // The database file itself is no sync file.
+        BadCase{"MergeNotASyncFile", {"sync", "merge", "{DB}", "{DB}"}, {"{MASTER}"}, 1, 187, "well-formed"},
+        BadCase{"ExportOverTheDatabase",
+                {"sync", "export", "{DB}", "{DB}"},
+                {"{MASTER}"},
+                2,
+                0,
+                "database itself"},
+        BadCase{"ExportIntoMissingFolder",
+                {"sync", "export", "{DB}", "{DIR}/no/such/x.xml"},
+                {"{MASTER}"},
+                1,
+                0,
+                "does not exist"},
+        BadCase{"ConfigureWithoutHost",
+                {"sync", "configure", "{DB}", "--user", "u"},
+                {"{MASTER}", "pw"},
+                2,
+                0,
+                "--host"},
+        BadCase{"ProxyPortWithoutProxy",
+                {"sync", "configure", "{DB}", "--host", "h", "--proxy-port", "8021"},
+                {"{MASTER}", "pw"},
+                2,
+                0,
+                "--proxy-host"}),
+    ByName());
 
 struct FileCase
 {
@@ -510,11 +562,6 @@ struct FileCase
     QByteArray contents;  // written first unless null
     int errText;
 };
-
-void PrintTo(const FileCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class BadFiles : public testing::TestWithParam<FileCase>
 {
@@ -540,7 +587,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BadFiles,
                          testing::Values(FileCase{"Missing", "missing.fdb", QByteArray(), 139},
                                          FileCase{"NotADatabase", "text.fdb", QByteArray("just some text\n"),
                                                   139},
-                                         FileCase{"Empty", "empty.fdb", QByteArray(""), 139}));
+                                         FileCase{"Empty", "empty.fdb", QByteArray(""), 139}),
+                         ByName());
 
 TEST(BadFiles, CreateNeedsAnExistingFolder)
 {

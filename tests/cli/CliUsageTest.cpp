@@ -14,11 +14,6 @@ struct UsageCase
     const char* message; // part of the error text
 };
 
-void PrintTo(const UsageCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class UsageErrors : public testing::TestWithParam<UsageCase>
 {
 };
@@ -50,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         // No option takes a secret: a password on the command line is refused, not used.
         UsageCase{
             "NoPasswordOption", {"create", "x.fdb", "--password", "secret"}, "unknown option \"--password\""},
-        UsageCase{"PasswordTakesNoValue", {"edit", "x.fdb", "0", "--password=secret"}, "takes no value"}));
+        UsageCase{"PasswordTakesNoValue", {"edit", "x.fdb", "0", "--password=secret"}, "takes no value"}),
+    ByName());
 
 struct GenerateCase
 {
@@ -58,11 +54,6 @@ struct GenerateCase
     QStringList arguments;
     const char* pattern; // the whole output line
 };
-
-void PrintTo(const GenerateCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class Generate : public testing::TestWithParam<GenerateCase>
 {
@@ -87,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "[a-z0-9]{40}"},
                     GenerateCase{"SignsOnly",
                                  {"--length", "99", "--no-upper", "--no-lower", "--no-digits", "--signs"},
-                                 "[!\"#\u00A4%&/()=?\\-_]{99}"}));
+                                 "[!\"#\u00A4%&/()=?\\-_]{99}"}),
+    ByName());
 
 TEST(Help, ListsEveryCommandOnStandardOutput)
 {
