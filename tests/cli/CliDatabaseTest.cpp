@@ -280,6 +280,29 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"sync", "merge", "{DB2}", "{DIR}/shared.xml"}, {"another one"}, 1, "^$", 187},
                  {{"info", "{DB2}"}, {"another one"}, 0, "Entries: +0\\n"},
              }},
+        Flow{"PasswdBackupRestore",
+             true,
+             {
+                 {{"backup", "{DB}", "{DIR}/vault.bak"}, {"{MASTER}"}, 0, "^$", 59},
+                 {{"passwd", "{DB}"}, {"{MASTER}", "New pass 2", "New pass 2"}, 0},
+                 {{"ls", "{DB}"}, {"{MASTER}"}, 1, "^$", 77},
+                 // Every value reads back under the new password, the history too.
+                 {{"show", "{DB}", "0", "--history", "--show-secrets"},
+                  {"New pass 2"},
+                  0,
+                  "Password: +Mail-2nd\\n(.|\\n)*hunter2x"},
+                 {{"show", "{DB}", "0", "--cards", "--show-secrets"},
+                  {"New pass 2"},
+                  0,
+                  "Card Number: +4111111111111111"},
+                 {{"rm", "{DB}", "3"}, {"New pass 2"}, 0},
+                 // Without --overwrite an existing backup stays as it is.
+                 {{"backup", "{DB}", "{DIR}/vault.bak"}, {"New pass 2"}, 1, "^$"},
+                 {{"restore", "{DB}", "{DIR}/vault.bak"}, {"New pass 2"}, 0, "^$", 65},
+                 // The restored database has the master password and the entries of its backup.
+                 {{"info", "{DB}"}, {"{MASTER}"}, 0, "Entries: +4\\n(.|\\n)*NEEDSSYNC: +1"},
+                 {{"backup", "{DB}", "{DIR}/vault.bak", "--overwrite"}, {"{MASTER}"}, 0},
+             }},
         Flow{"RemoveSeveralWithTheirHistory",
              true,
              {
@@ -525,6 +548,12 @@ INSTANTIATE_TEST_SUITE_P(
                 ""},
         BadCase{"EditWithoutChange", {"edit", "{DB}", "0"}, {"{MASTER}"}, 2, 0, "at least one option"},
         BadCase{"CreateOverExisting", {"create", "{DB}"}, {"{MASTER}"}, 1, 81, ""},
+        BadCase{"PasswdConfirmationDiffers", {"passwd", "{DB}"}, {"{MASTER}", "one", "two"}, 1, 115, ""},
+        BadCase{"PasswdBlank", {"passwd", "{DB}"}, {"{MASTER}", " ", " "}, 1, 0, "must not be empty"},
+        BadCase{"PasswdInputEnds", {"passwd", "{DB}"}, {"{MASTER}", "one"}, 1, 0, "Standard input ended"},
+        BadCase{"RestoreFromNoBackup", {"restore", "{DB}", "{DB}"}, {"{MASTER}"}, 1, 66, ""},
+        BadCase{"RestoreMissingFile", {"restore", "{DB}", "{DIR}/none.bak"}, {"{MASTER}"}, 1, 0, "none.bak"},
+        BadCase{"BackupOverTheDatabase", {"backup", "{DB}", "{DB}", "--overwrite"}, {"{MASTER}"}, 1, 56, ""},
         BadCase{
             "MergeMissingFile", {"sync", "merge", "{DB}", "{DIR}/none.xml"}, {"{MASTER}"}, 1, 0, "none.xml"},
         // The database file itself is no sync file.
