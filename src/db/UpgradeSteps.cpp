@@ -65,15 +65,15 @@ void scriptStep(Tdm1& dm, const DbScript& script, int newVersion)
 
 void convertToCurrentCipher(Tdm1& dm, int version, const QString& NewKey)
 {
-    RunUpgradeScript(dm.sqlUpgrade5to6);
-    commitAndStart(dm.MainConnection);
-    KeepResponsive();
     QString error;
     if (!CodepageNoneToUtf8(version, &error))
         throw DbError(
             QStringLiteral("The conversion of the database to the current format stopped. The database "
                            "was not changed.\n") +
             error);
+    // The script of the step joins the conversion's transaction: the rows it touches are the rows just
+    // rewritten, and a step cut short leaves nothing of it behind.
+    RunUpgradeScript(dm.sqlUpgrade5to6);
     DbStatement& write = dm.sqlVarIBDAC;
     write.setSql(QStringLiteral("update OPTIONS set DLLSTRING = :DLLSTRING"));
     write.params().clear();

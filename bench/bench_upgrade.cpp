@@ -1,0 +1,122 @@
+// The upgrade of a version-5 database with 2,000 entries (each with one history row) to the current
+// schema, against the floor of its cipher work measured in the same run: every legacy decryption and
+// every field encryption the conversion has to make, one after the other on one thread.
+#include "OldDatabaseFixture.h"
+#include "app/CodePage.h"
+#include "db/DataModule.h"
+#include "db/OpenDatabase.h"
+#include "db/UpgradeCopy.h"
+#include "security/FieldCipher.h"
+#include "security/LegacyCipher.h"
+#include "security/MasterKey.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kEntries = 2000;
+const QString kPassword = QStringLiteral("bench master pässword");
+QString g_folder;
+
+QString templateDatabase()
+{
+    const QString path = g_folder + QStringLiteral("/version5.fdb");
+    if (!QFile::exists(path))
+        BuildOldDatabase(path, 5, kPassword, GeneratedOldContent(kEntries));
+    return path;
+}
+
+// The values the conversion decrypts, as the old file holds them.
+std::vector<QByteArray> legacyValues()
+{
+    const OldContent content = GeneratedOldContent(kEntries);
+    const QString key = MakeLegacyDbKey(kPassword);
+    std::vector<QByteArray> values;
+    for (const OldEntry& e : content.entries)
+        for (const QString& plain : {e.userName, e.password, e.comment})
+            values.push_back(LegacyEncryptString(plain, key).toLatin1());
+    for (const OldHistoryRow& h : content.history)
+        values.push_back(LegacyEncryptString(h.password, key).toLatin1());
+    return values;
+}
+
+void BM_CipherFloor(benchmark::State& state)
+{
+    const std::vector<QByteArray> values = legacyValues();
+    const QByteArray legacyKey = ToLegacyBytes(MakeLegacyDbKey(kPassword));
+    const QString key = MakeDbKey(kPassword);
+    for (auto _ : state)
+        for (const QByteArray& stored : values)
+            benchmark::DoNotOptimize(EncryptText(FromLegacyBytes(LegacyDecryptText(stored, legacyKey)), key));
+    state.counters["values"] = double(values.size());
+}
+BENCHMARK(BM_CipherFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_UpgradeVersion5(benchmark::State& state)
+{
+    const QString source = templateDatabase();
+    const QString path = g_folder + QStringLiteral("/upgraded.fdb");
+    for (auto _ : state) {
+        state.PauseTiming();
+        DataModuleCreate()->CloseDatabase();
+        QFile::remove(path);
+        QFile::remove(UpgradeCopyPath(path));
+        if (!QFile::copy(source, path)) {
+            state.SkipWithError("cannot copy the version-5 database");
+            return;
+        }
+        state.ResumeTiming();
+        if (!OpenDatabase(path, kPassword)) {
+            state.SkipWithError("the upgrade failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_UpgradeVersion5)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            seconds[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e-3;
+            cpuSeconds[run.benchmark_name()] = run.GetAdjustedCPUTime() * 1e-3;
+        }
+    }
+    std::map<std::string, double> seconds;
+    std::map<std::string, double> cpuSeconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    g_folder = home.path();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::string floorName = "BM_CipherFloor/iterations:3";
+    const std::string upgradeName = "BM_UpgradeVersion5/iterations:3";
+    const double floor = reporter.seconds[floorName];
+    const double upgrade = reporter.seconds[upgradeName];
+    if (floor > 0 && upgrade > 0)
+        std::printf("version 5, %d entries: upgraded in %.0f ms, cipher floor %.0f ms: %.2f x the floor "
+                    "(processor time of this thread: %.2f x)\n",
+                    kEntries, upgrade * 1e3, floor * 1e3, upgrade / floor,
+                    reporter.cpuSeconds[upgradeName] / reporter.cpuSeconds[floorName]);
+    DataModuleDestroy();
+    return 0;
+}
