@@ -2,10 +2,8 @@
 
 #include "cli/Output.h"
 
-void CliMessages::show(Kind kind, const QString& text)
+void CliMessages::show(Kind, const QString& text)
 {
-    if (kind == Kind::Error || kind == Kind::Warning)
-        ++m_problems;
     // Texts of the window side use a lone carriage return as a line break.
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -14,12 +14,9 @@ public:
     bool question(const QString& text) override;
 
     void setAnswer(std::optional<bool> answer) { m_answer = answer; }
-    // Errors and warnings shown so far (a core routine that reports failure only through a message).
-    int problems() const { return m_problems; }
 
 private:
     std::optional<bool> m_answer;
-    int m_problems = 0;
 };
 
 CliMessages& CliSeam();
