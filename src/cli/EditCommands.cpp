@@ -244,10 +244,14 @@ int RunRemove(const ParsedCommand& command)
                 throw CliError(noEntry(key));
         }
     }
-    if (cards)
+    if (cards) {
         DeletePelloraCards(keys);
-    else
+    } else {
+        // A deletion is a change the other machines must get: without the mark, the next download
+        // would bring the entries back from the server's older file.
+        MarkNeedsSync();
         DeletePelloraEntries(keys);
+    }
     session.commitAndClose();
     return kExitOk;
 }

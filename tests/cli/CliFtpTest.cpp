@@ -92,6 +92,12 @@ TEST_F(CliFtp, UploadThenDownloadIntoASecondDatabase)
     EXPECT_TRUE(QRegularExpression("NEEDSSYNC: +0").match(run({"info", first}).out).hasMatch());
     // Nothing left to send: no connection, status 0.
     EXPECT_EQ(run({"sync", "upload", first}).status, 0);
+    // Removing an entry is a change to send, or the next download would bring it back.
+    ASSERT_EQ(run({"add", first, "--title", "Old"}, {"pw"}).status, 0);
+    ASSERT_EQ(run({"sync", "upload", first}).status, 0);
+    ASSERT_EQ(run({"rm", first, "1"}).status, 0);
+    EXPECT_TRUE(QRegularExpression("NEEDSSYNC: +1").match(run({"info", first}).out).hasMatch());
+    ASSERT_EQ(run({"sync", "upload", first}).status, 0);
 
     // The second machine: a database of the same name and master password in another folder.
     const QString other = MakeTestFolder(QStringLiteral("other")) + QStringLiteral("/Work.fdb");
