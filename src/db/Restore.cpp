@@ -105,7 +105,9 @@ void restoreBeside(const QString& databasePath, const QString& backupFile, const
         throw DbError(QStringLiteral("A database on a server is restored on the server itself."));
     refuseWhenHeldElsewhere(databasePath);
 
-    const QFileInfo target(databasePath);
+    // The file itself, not a symbolic link to it, is what gets replaced.
+    const QFileInfo target(QFileInfo::exists(databasePath) ? QFileInfo(databasePath).canonicalFilePath()
+                                                           : databasePath);
     // Beside the database, so that the new file takes its place within one file system.
     QTemporaryDir folder(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                          QStringLiteral(".restore-XXXXXX"));
@@ -117,10 +119,10 @@ void restoreBeside(const QString& databasePath, const QString& backupFile, const
     RunRestoreService(backupFile, fresh, onLine);
     checkRestored(fresh);
     const QFileDevice::Permissions permissions = target.exists()
-                                                     ? QFile::permissions(databasePath)
+                                                     ? QFile::permissions(target.filePath())
                                                      : (QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::setPermissions(fresh, permissions);
-    replaceFile(fresh, databasePath);
+    replaceFile(fresh, target.filePath());
 }
 
 } // namespace

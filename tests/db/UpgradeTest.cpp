@@ -219,6 +219,18 @@ TEST_F(Upgrade, ConversionCutShortLeavesVersion5WholeAndRunsAgainWhole)
     expectContent(content);
 }
 
+TEST_F(Upgrade, StepCutShortAfterItsScriptRunsAgain)
+{
+    // The script of the step from 4 to 5 was committed, its version number was not.
+    const OldContent content = OldFixtureContent(5);
+    const QString path = build(5, content);
+    RawFile(path).run(QStringLiteral("update OPTIONS set VERSIONNO = 4"));
+
+    ASSERT_TRUE(OpenDatabase(path, kPassword)) << join(messages).toStdString();
+    EXPECT_EQ(ReadSchemaVersion(), kCurrentSchemaVersion);
+    expectContent(content);
+}
+
 TEST_F(Upgrade, Version5OnAServerPathIsRefusedAndLeftUntouched)
 {
     const OldContent content = OldFixtureContent(5);
