@@ -35,6 +35,11 @@ void addHistoryRow(DbConnection& connection, int key, const QString& pass, const
 
 bool TPellora_Main::SaveToDatabase(bool UpdateHistory)
 {
+    return SaveToDatabase(UpdateHistory, true);
+}
+
+bool TPellora_Main::SaveToDatabase(bool UpdateHistory, bool Commit)
+{
     try {
         DbConnection& connection = ConnectedMainConnection();
         const QString dbKey = GetDbKey();
@@ -74,7 +79,8 @@ bool TPellora_Main::SaveToDatabase(bool UpdateHistory)
             addHistoryRow(connection, key, FPass, dbKey);
 
         savepoint.release();
-        connection.commitRetaining();
+        if (Commit)
+            connection.commitRetaining();
         FPelloraIndex = key;
         return true;
     } catch (const DbError&) {

@@ -33,6 +33,9 @@ public:
     // With UpdateHistory a history row with the password and today's date is added. Commits with
     // retaining. False on any error, and then nothing of this save stays in the transaction.
     bool SaveToDatabase(bool UpdateHistory);
+    // The same without the commit, for callers that save many entries and commit once (each commit
+    // waits for the disk).
+    bool SaveToDatabase(bool UpdateHistory, bool Commit);
     // True when the password may be stored: false exactly when it equals one of the passwords in
     // this entry's history. A new entry (key -1) has no history.
     bool CheckPassword() const;

@@ -29,7 +29,9 @@ void clearNeedsSync()
     DbStatement statement(connection);
     statement.setSql(QStringLiteral("update OPTIONS set NEEDSSYNC = 0"));
     statement.execute();
-    connection.commitRetaining();
+    // Outside the long transaction of a logon the statement committed itself.
+    if (connection.inTransaction())
+        connection.commitRetaining();
 }
 
 // Connects, changes to the directory and lists it, with the wait texts of each step.

@@ -98,6 +98,17 @@ void deleteBareRow(DbConnection& connection, int key)
     remove.execute();
 }
 
+// Entries saved before a failure stay saved, each one whole (a save is all or nothing).
+void commitSaved(DbConnection& connection)
+{
+    try {
+        if (connection.connected() && connection.inTransaction())
+            connection.commitRetaining();
+    } catch (const DbError&) {
+        // The failure that brought us here is the one to report.
+    }
+}
+
 TPellora_Main recordOf(const CheckedItem& c, const QString& dbKey)
 {
     const auto& s = c.item->sections;
@@ -151,9 +162,11 @@ bool MergeSyncFile(QString* error)
             const QString& filePass = c.item->sections[kSyncPass];
             const bool updateHistory = (exists ? found->pass : QString()) != filePass;
             TPellora_Main record = recordOf(c, dbKey);
-            if (!record.SaveToDatabase(updateHistory)) {
+            // One commit at the end instead of one per entry: each commit waits for the disk.
+            if (!record.SaveToDatabase(updateHistory, false)) {
                 if (!exists)
                     deleteBareRow(connection, c.key);
+                commitSaved(connection);
                 return fail(error, QStringLiteral("The entry with ID %1 could not be saved.").arg(c.key));
             }
             // A second item with the same ID meets the row as it is now; its new stored password text
@@ -168,9 +181,12 @@ bool MergeSyncFile(QString* error)
         }
         if (!gone.empty())
             DeletePelloraEntries(gone);
-        connection.commitRetaining();
+        if (connection.inTransaction())
+            connection.commitRetaining();
         return true;
     } catch (const DbError& e) {
+        if (dm1)
+            commitSaved(dm1->MainConnection);
         return fail(error, e.message());
     }
 }

@@ -50,7 +50,8 @@ bool SyncBeforeNewDatabase()
     MarkNeedsSync();
     try {
         // Leaving the database rolls back whatever is not committed; the mark must survive that.
-        dm1->MainConnection.commitRetaining();
+        if (dm1->MainConnection.inTransaction())
+            dm1->MainConnection.commitRetaining();
     } catch (const DbError&) {
         // As with the mark itself: it only asks for an upload.
     }

@@ -34,6 +34,10 @@ TEST_F(SyncMergeTest, HigherCounterUpdatesTheEntryWhichKeepsItsOwnCounter)
 {
     const int key = AddEntry(QStringLiteral("Local"), QStringLiteral("old pw"));
     ExecSql(QStringLiteral("update PELLORA_MAIN set SYNCVERSION = 3"));
+    const QString icon = MakeTestFolder(QStringLiteral("icon")) + QStringLiteral("/icon.bmp");
+    WriteTextFile(icon, "BM icon bytes");
+    ASSERT_TRUE(dm1->WriteBlobFromFile(icon, QStringLiteral("PELLORA_MAIN"), QStringLiteral("PELLORAINDEX"),
+                                       false, key, QStringLiteral("FAVICON_BLOB")));
     WriteSyncFileAt({MakeSyncItem(key, 4, QStringLiteral("Remote ]]> Grüße"), QStringLiteral("new pw"))});
     ASSERT_TRUE(merge());
 
@@ -47,6 +51,7 @@ TEST_F(SyncMergeTest, HigherCounterUpdatesTheEntryWhichKeepsItsOwnCounter)
     EXPECT_EQ(entry.DaysValid(), 90);
     EXPECT_EQ(entry.SyncVersion(), 3);
     EXPECT_EQ(HistoryCount(key), 2); // the first save and the merge
+    EXPECT_TRUE(StoredEntries().at(key).hasIcon);
 }
 
 TEST_F(SyncMergeTest, EqualOrLowerCounterSkipsTheItem)
@@ -212,6 +217,7 @@ TEST_F(SyncMergeTest, SaveFailureEndsTheMergeAndKeepsEarlierSavesWhole)
                      MakeSyncItem(6, 1, QString(101, QLatin1Char('x')), QStringLiteral("pw"))});
     QString error;
     EXPECT_FALSE(MergeSyncFile(&error));
+    dm1->MainConnection.rollback(); // what stays must have been committed
     const std::map<int, StoredEntry> stored = StoredEntries();
     EXPECT_EQ(stored.count(6), 0u);
     ASSERT_EQ(stored.count(5), 1u);
