@@ -136,6 +136,12 @@ struct Flow
     std::vector<Step> steps;
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const Flow& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Flows : public testing::TestWithParam<Flow>
 {
 };
@@ -322,6 +328,11 @@ struct ListCase
     std::vector<int> keys; // in output order
 };
 
+void PrintTo(const ListCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ListFilters : public testing::TestWithParam<ListCase>
 {
 };
@@ -467,6 +478,11 @@ struct BadCase
     const char* errPart; // or a fixed part of the message
 };
 
+void PrintTo(const BadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BadInput : public testing::TestWithParam<BadCase>
 {
 };
@@ -591,6 +607,11 @@ struct FileCase
     QByteArray contents;  // written first unless null
     int errText;
 };
+
+void PrintTo(const FileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BadFiles : public testing::TestWithParam<FileCase>
 {

@@ -14,6 +14,12 @@ struct UsageCase
     const char* message; // part of the error text
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const UsageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class UsageErrors : public testing::TestWithParam<UsageCase>
 {
 };
@@ -54,6 +60,11 @@ struct GenerateCase
     QStringList arguments;
     const char* pattern; // the whole output line
 };
+
+void PrintTo(const GenerateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Generate : public testing::TestWithParam<GenerateCase>
 {
