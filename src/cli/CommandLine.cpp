@@ -2,30 +2,30 @@
 
 namespace {
 
-const CommandSpec* findCommand(const QStringList& arguments, const std::vector<CommandSpec>& commands,
-                               int* words)
+const CommandDefinition* findCommand(const QStringList& arguments,
+                                     const std::vector<CommandDefinition>& commands, int* words)
 {
     if (arguments.size() >= 2) {
         const QString two = arguments[0] + QLatin1Char(' ') + arguments[1];
-        for (const CommandSpec& spec : commands) {
-            if (spec.name == two) {
+        for (const CommandDefinition& definition : commands) {
+            if (definition.name == two) {
                 *words = 2;
-                return &spec;
+                return &definition;
             }
         }
     }
-    for (const CommandSpec& spec : commands) {
-        if (spec.name == arguments[0]) {
+    for (const CommandDefinition& definition : commands) {
+        if (definition.name == arguments[0]) {
             *words = 1;
-            return &spec;
+            return &definition;
         }
     }
     return nullptr;
 }
 
-const OptionSpec* findOption(const CommandSpec& spec, const QString& name)
+const OptionDefinition* findOption(const CommandDefinition& definition, const QString& name)
 {
-    for (const OptionSpec& option : spec.options) {
+    for (const OptionDefinition& option : definition.options) {
         if (option.name == name)
             return &option;
     }
@@ -67,20 +67,20 @@ void ParsedCommand::requires(const QString& option, const QString& needed) const
         throw UsageError(QStringLiteral("--%1 needs --%2").arg(option, needed));
 }
 
-ParsedCommand ParseCommandLine(const QStringList& arguments, const std::vector<CommandSpec>& commands)
+ParsedCommand ParseCommandLine(const QStringList& arguments, const std::vector<CommandDefinition>& commands)
 {
     if (arguments.isEmpty())
         throw UsageError(QStringLiteral("no command given"));
     int words = 0;
-    const CommandSpec* spec = findCommand(arguments, commands, &words);
-    if (!spec) {
+    const CommandDefinition* definition = findCommand(arguments, commands, &words);
+    if (!definition) {
         if (arguments[0] == QLatin1String("sync") && arguments.size() >= 2)
             throw UsageError(QStringLiteral("unknown command \"sync %1\"").arg(arguments[1]));
         throw UsageError(QStringLiteral("unknown command \"%1\"").arg(arguments[0]));
     }
 
     ParsedCommand parsed;
-    parsed.spec = spec;
+    parsed.definition = definition;
     bool optionsEnded = false;
     for (int i = words; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -93,7 +93,7 @@ ParsedCommand ParseCommandLine(const QStringList& arguments, const std::vector<C
             continue;
         }
         if (!argument.startsWith(QLatin1String("--")))
-            throw UsageError(QStringLiteral("unknown option \"%1\" for %2").arg(argument, spec->name));
+            throw UsageError(QStringLiteral("unknown option \"%1\" for %2").arg(argument, definition->name));
         QString name = argument.mid(2);
         QString value;
         bool inlineValue = false;
@@ -103,9 +103,9 @@ ParsedCommand ParseCommandLine(const QStringList& arguments, const std::vector<C
             name = name.left(equals);
             inlineValue = true;
         }
-        const OptionSpec* option = findOption(*spec, name);
+        const OptionDefinition* option = findOption(*definition, name);
         if (!option)
-            throw UsageError(QStringLiteral("unknown option \"--%1\" for %2").arg(name, spec->name));
+            throw UsageError(QStringLiteral("unknown option \"--%1\" for %2").arg(name, definition->name));
         if (parsed.has(name))
             throw UsageError(QStringLiteral("option \"--%1\" given twice").arg(name));
         if (option->takesValue) {
@@ -120,10 +120,10 @@ ParsedCommand ParseCommandLine(const QStringList& arguments, const std::vector<C
         parsed.set(name, value);
     }
 
-    if (parsed.args.size() < spec->minArgs)
-        throw UsageError(QStringLiteral("missing argument for %1").arg(spec->name));
-    if (spec->maxArgs >= 0 && parsed.args.size() > spec->maxArgs)
-        throw UsageError(
-            QStringLiteral("surplus argument \"%1\" for %2").arg(parsed.args[spec->maxArgs], spec->name));
+    if (parsed.args.size() < definition->minArgs)
+        throw UsageError(QStringLiteral("missing argument for %1").arg(definition->name));
+    if (definition->maxArgs >= 0 && parsed.args.size() > definition->maxArgs)
+        throw UsageError(QStringLiteral("surplus argument \"%1\" for %2")
+                             .arg(parsed.args[definition->maxArgs], definition->name));
     return parsed;
 }

@@ -9,19 +9,19 @@
 class ParsedCommand;
 
 // One option of a command: a flag, or an option that takes the next argument (or "=value") as its value.
-struct OptionSpec
+struct OptionDefinition
 {
     QString name; // without the leading "--"
     bool takesValue = false;
 };
 
-struct CommandSpec
+struct CommandDefinition
 {
     QString name;     // one word, or two for the sync commands ("sync export")
     QString synopsis; // the usage line after the program name
     int minArgs = 0;
     int maxArgs = 0; // -1: no limit
-    std::vector<OptionSpec> options;
+    std::vector<OptionDefinition> options;
     int (*run)(const ParsedCommand&) = nullptr;
 };
 
@@ -42,7 +42,7 @@ private:
 class ParsedCommand
 {
 public:
-    const CommandSpec* spec = nullptr;
+    const CommandDefinition* definition = nullptr;
     QStringList args;
 
     bool has(const QString& option) const { return m_options.contains(option); }
@@ -64,6 +64,6 @@ private:
 };
 
 // Finds the command and checks its options and arguments. Throws UsageError.
-ParsedCommand ParseCommandLine(const QStringList& arguments, const std::vector<CommandSpec>& commands);
+ParsedCommand ParseCommandLine(const QStringList& arguments, const std::vector<CommandDefinition>& commands);
 // A whole number in [min, max] given as text for `what`; a UsageError otherwise.
 int ParseBoundedInt(const QString& text, int min, int max, const QString& what);

@@ -2,25 +2,26 @@
 
 namespace {
 
-OptionSpec flag(const char* name)
+OptionDefinition flag(const char* name)
 {
     return {QString::fromLatin1(name), false};
 }
-OptionSpec valued(const char* name)
+OptionDefinition valued(const char* name)
 {
     return {QString::fromLatin1(name), true};
 }
 
-std::vector<OptionSpec> entryOptions(bool edit)
+std::vector<OptionDefinition> entryOptions(bool edit)
 {
-    std::vector<OptionSpec> options = {valued("title"), valued("username"), valued("group"),   valued("url"),
-                                       valued("days"),  valued("notes"),    valued("generate")};
+    std::vector<OptionDefinition> options = {valued("title"),   valued("username"), valued("group"),
+                                             valued("url"),     valued("days"),     valued("notes"),
+                                             valued("generate")};
     if (edit)
         options.push_back(flag("password"));
     return options;
 }
 
-std::vector<CommandSpec> buildCommands()
+std::vector<CommandDefinition> buildCommands()
 {
     return {
         {QStringLiteral("create"), QStringLiteral("create DB"), 1, 1, {}, RunCreate},
@@ -93,17 +94,17 @@ std::vector<CommandSpec> buildCommands()
 
 } // namespace
 
-const std::vector<CommandSpec>& CliCommands()
+const std::vector<CommandDefinition>& CliCommands()
 {
-    static const std::vector<CommandSpec> commands = buildCommands();
+    static const std::vector<CommandDefinition> commands = buildCommands();
     return commands;
 }
 
 QString UsageText()
 {
     QString text = QStringLiteral("usage: trelvani-cli COMMAND [ARGS]\n\ncommands:\n");
-    for (const CommandSpec& spec : CliCommands())
-        text += QStringLiteral("  ") + spec.synopsis + QLatin1Char('\n');
+    for (const CommandDefinition& definition : CliCommands())
+        text += QStringLiteral("  ") + definition.synopsis + QLatin1Char('\n');
     text += QStringLiteral(
         "\nDB is a database file (or host:path of a database server). Secrets are never taken from the\n"
         "command line: they are asked for without echo, or read line by line from standard input when it\n"

@@ -5,7 +5,7 @@
 #include <vector>
 
 // The commands of trelvani-cli with their options, in the order the usage text lists them.
-const std::vector<CommandSpec>& CliCommands();
+const std::vector<CommandDefinition>& CliCommands();
 QString UsageText();
 
 // One function per command; each answers the exit status.

@@ -45,7 +45,7 @@ int run(const QStringList& arguments)
     if (!LoadLanguageFile())
         return kExitError;
     try {
-        return command.spec->run(command);
+        return command.definition->run(command);
     } catch (const UsageError& error) {
         PrintErr(QStringLiteral("trelvani-cli: ") + error.message());
         PrintErr(QStringLiteral("Try \"trelvani-cli --help\"."));
