@@ -146,9 +146,9 @@ bool CodepageNoneToUtf8(int /*DBVersion*/, QString* error)
         KeepResponsive();
         convertHistory(dm, keys);
         KeepResponsive();
-    } catch (const DbError& failure) {
+    } catch (const std::exception& failure) {
         if (error)
-            *error = failure.message();
+            *error = QString::fromUtf8(failure.what());
         dm.sqlSecondVar.close();
         undo(main);
         putBack(second);

@@ -10,7 +10,15 @@
 
 QString UpgradeCopyPath(const QString& databasePath)
 {
-    return GetTempFolder() + QFileInfo(databasePath).fileName();
+    const QFileInfo database(databasePath);
+    const QString copy = GetTempFolder() + database.fileName();
+    // A database that lies in the temporary folder itself (an earlier copy, opened to recover it)
+    // must not be deleted to make room for its own copy.
+    const QFileInfo existing(copy);
+    if (database.exists() && existing.exists() &&
+        database.canonicalFilePath() == existing.canonicalFilePath())
+        return copy + QStringLiteral(".upgrade");
+    return copy;
 }
 
 void RenewUpgradeCopy(DbConnection& connection)

@@ -3,6 +3,7 @@
 #include "OldDatabaseFixture.h"
 #include "app/CodePage.h"
 #include "app/Language.h"
+#include "app/Platform.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
 #include "db/DbSettings.h"
@@ -229,6 +230,18 @@ TEST_F(Upgrade, StepCutShortAfterItsScriptRunsAgain)
     ASSERT_TRUE(OpenDatabase(path, kPassword)) << join(messages).toStdString();
     EXPECT_EQ(ReadSchemaVersion(), kCurrentSchemaVersion);
     expectContent(content);
+}
+
+TEST_F(Upgrade, DatabaseInTheTemporaryFolderIsNotLostToItsOwnCopy)
+{
+    const OldContent content = OldFixtureContent(5);
+    const QString path = GetTempFolder() + QStringLiteral("old.fdb");
+    BuildOldDatabase(path, 5, kPassword, content);
+
+    ASSERT_TRUE(OpenDatabase(path, kPassword)) << join(messages).toStdString();
+    expectContent(content);
+    EXPECT_NE(UpgradeCopyPath(path), path);
+    EXPECT_TRUE(QFileInfo::exists(UpgradeCopyPath(path)));
 }
 
 TEST_F(Upgrade, Version5OnAServerPathIsRefusedAndLeftUntouched)
