@@ -174,6 +174,31 @@ TEST_F(BackupRestore, RestoreReplacesTheDatabaseWithTheBackedUpContent)
     EXPECT_TRUE(ReadNeedsSync());
 }
 
+TEST_F(BackupRestore, RestoreLeavesADatabaseThatAnotherProgramHoldsAlone)
+{
+    ASSERT_TRUE(BackupDatabase(databasePath, backupFile(), false, progress()));
+    ASSERT_TRUE(dm1->CloseDatabase());
+    QProcess holder; // inherits the lock folder, so both processes see each other
+    holder.start(QStringLiteral("isql-fb"),
+                 {QStringLiteral("-user"), QStringLiteral("SYSDBA"), databasePath});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("select 'READY' from RDB$DATABASE;\n");
+    QByteArray output;
+    while (!output.contains("READY") && holder.waitForReadyRead(20000))
+        output += holder.readAll();
+    ASSERT_TRUE(output.contains("READY")) << output.constData();
+    const ino_t before = inodeOf(databasePath);
+    statuses.clear();
+
+    EXPECT_FALSE(RestoreDatabase(databasePath, backupFile(), progress()));
+    EXPECT_EQ(statuses.last(), GetLangText(66));
+    EXPECT_EQ(inodeOf(databasePath), before);
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    EXPECT_TRUE(besideTheDatabase().isEmpty());
+}
+
 // A backup file that must not replace the database.
 struct BadBackup
 {
