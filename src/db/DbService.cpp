@@ -88,12 +88,17 @@ public:
             FB_CATCH(QString())
             bool timedOut = false;
             bool ended = false;
+            bool lines = false;
             const unsigned char* p = buffer;
             const unsigned char* end = buffer + sizeof buffer;
             while (p < end && *p != isc_info_end) {
                 const unsigned char item = *p++;
                 if (item == isc_info_svc_timeout || item == isc_info_data_not_ready) {
                     timedOut = true;
+                    continue;
+                }
+                if (item == isc_info_truncated) {
+                    lines = true; // the rest comes with the next query
                     continue;
                 }
                 if (item != isc_info_svc_line || p + 2 > end)
@@ -106,12 +111,14 @@ public:
                 }
                 if (p + length > end)
                     break;
+                lines = true;
                 if (onLine)
                     onLine(QString::fromUtf8(reinterpret_cast<const char*>(p), length));
                 KeepResponsive();
                 p += length;
             }
-            if (ended && !timedOut)
+            // An answer without lines and without a time-out is an end too: never ask forever.
+            if (!timedOut && (ended || !lines))
                 return;
             KeepResponsive();
         }
