@@ -1,6 +1,9 @@
 #include "ui/GuiGlobals.h"
 
 #include "app/Language.h"
+#include "app/Settings.h"
+#include "app/TextFormat.h"
+#include "ui/UiResources.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,6 +33,7 @@ void LoadBlobBitmap(QLabel* image, const QByteArray& blob, bool isNull)
 
 int FillLanguageList(QComboBox* combo)
 {
+    InitUiResources();
     combo->clear();
     for (const LanguageItem& item : ListLanguages()) {
         QIcon flag;
@@ -38,4 +42,32 @@ int FillLanguageList(QComboBox* combo)
         combo->addItem(flag, item.display, item.display);
     }
     return combo->count();
+}
+
+int SelectStoredLanguage(QComboBox* combo, bool fallbackToEnglish)
+{
+    int index = combo->findData(AutoFormatText(ReadSettingStr(QStringLiteral("Language"), QString())));
+    if (index < 0 && fallbackToEnglish)
+        index = combo->findData(QStringLiteral("English"));
+    combo->setCurrentIndex(index);
+    return index;
+}
+
+namespace {
+std::function<void(int, const QString&)>& statusSink()
+{
+    static std::function<void(int, const QString&)> sink;
+    return sink;
+}
+} // namespace
+
+void SetStatusTextSink(std::function<void(int panel, const QString& text)> sink)
+{
+    statusSink() = std::move(sink);
+}
+
+void ShowStatusText(int panel, const QString& text)
+{
+    if (statusSink())
+        statusSink()(panel, text);
 }

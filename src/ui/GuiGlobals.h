@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -14,3 +15,11 @@ void CopyToClipboard(const QString& text);
 void LoadBlobBitmap(QLabel* image, const QByteArray& blob, bool isNull);
 // Fills a language selector with the installed languages and their flags; returns their number.
 int FillLanguageList(QComboBox* combo);
+// Selects the language stored in "Language"; when it is not installed, "English" if fallbackToEnglish,
+// otherwise nothing. Returns the selected index or -1.
+int SelectStoredLanguage(QComboBox* combo, bool fallbackToEnglish);
+
+// The status bar of the main window as other windows reach it: panel 0 holds the record count,
+// panel 1 messages. Nothing happens while no main window listens.
+void SetStatusTextSink(std::function<void(int panel, const QString& text)> sink);
+void ShowStatusText(int panel, const QString& text);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace {
 QWidget* owner()
@@ -35,7 +36,8 @@ void GuiMessages::show(Kind kind, const QString& text)
 
 bool GuiMessages::question(const QString& text)
 {
-    return QMessageBox::question(owner(), title(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(owner(), title(), text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 QString GuiMessages::chooseOpenFile(const QString& caption, const QString& folder, const QString& filter)
@@ -45,5 +47,16 @@ QString GuiMessages::chooseOpenFile(const QString& caption, const QString& folde
 
 QString GuiMessages::chooseSaveFile(const QString& caption, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(owner(), caption, folder, filter);
+    // The callers decide about existing files themselves (they ask or refuse), so the dialog does
+    // not ask again; a name typed without extension gets the one of a single-pattern filter.
+    QFileDialog dialog(owner(), caption, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QRegularExpressionMatch single =
+        QRegularExpression(QStringLiteral("^[^(]*\\(\\*\\.(\\w+)\\)$")).match(filter.trimmed());
+    if (single.hasMatch())
+        dialog.setDefaultSuffix(single.captured(1));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }

@@ -1,10 +1,12 @@
 #include "app/GlobalFunctions.h"
 #include "app/SingleInstance.h"
+#include "db/DataModule.h"
+#include "ui/AppLook.h"
 #include "ui/GuiMessages.h"
+#include "ui/MainForm.h"
+#include "ui/WaitForm.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMessageBox>
 #include <cstdio>
 
 namespace {
@@ -18,10 +20,14 @@ bool hasDisplay()
 int main(int argc, char* argv[])
 {
     if (!hasDisplay()) {
-        std::fprintf(stderr, "Trelvani needs a graphical desktop and none was found; use trelvani-cli instead.\n");
+        std::fprintf(stderr,
+                     "Trelvani needs a graphical desktop and none was found; use trelvani-cli instead.\n");
         return 1;
     }
+    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Trelvani"));
+    QApplication::setDesktopFileName(QStringLiteral("trelvani"));
     GuiMessages messages;
     SetMessages(&messages);
 
@@ -35,14 +41,22 @@ int main(int argc, char* argv[])
     const bool startHidden = args.size() > 1 && args[1].toLower() == QLatin1String("/m") &&
                              ReadSettingInt(QStringLiteral("TrayIcon"), QStringLiteral("Options")) != 0;
     QApplication::setApplicationDisplayName(QStringLiteral("Trelvani 8.1"));
+    ApplyAppLook();
 
-    if (!LoadLanguageFile())
+    // The window first: it loads the language and writes the first-run values the data module needs.
+    TMainFormQV_frm window(args);
+    if (!window.LanguageLoaded())
         return 1;
-    ApplyRegVer();
-    WriteFirstRunValues();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Trelvani 8.1"));
+    DataModuleCreate();
+    TWait_frm wait;
+    wait.SetCentreWindow(&window);
+    GuiWait waitSeam(wait);
+    SetWaitSeam(&waitSeam);
+
     if (!startHidden)
         window.show();
-    return app.exec();
+    const int result = app.exec();
+    SetWaitSeam(nullptr);
+    DataModuleDestroy();
+    return result;
 }

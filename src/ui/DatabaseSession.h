@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// The open database as the windows see it: one place that reaches the data module, the opening
+// with the master password and the sync routines.
+namespace Session {
+
+// The path the main connection holds (the last one tried); empty when none.
+QString HeldDatabasePath();
+// True after a successful logon to the database the connection still holds. A connection left
+// open by a wrong password does not count.
+bool IsLoggedOn();
+// OpenDatabase with the path and password as typed; reports its own messages.
+bool Open(const QString& path, const QString& password);
+// Creates the database file and commits its creation; false (with a message shown) on failure.
+bool Create(const QString& path, const QString& password);
+// Commits and disconnects; the views must be closed first.
+void Close();
+
+// The sync of the password entries through the FTP server, at the moments the windows reach: each
+// does nothing while "Use FTPSync" is off (leaving a database still marks it as changed).
+// Download and merge after a logon; true when it succeeded.
+bool SyncAfterLogon();
+// Before the open database is left for a new one.
+void SyncBeforeLeaving();
+// When the main window closes.
+void SyncAtClose();
+
+} // namespace Session

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+
+class ItemListModel;
+class QAction;
+class QDialog;
+class QLabel;
+class QSplitter;
+class TDetailsRegion;
+class TItemGrid;
+class TMainCommands;
+class TMainTray;
+class TQuickFilterPanel;
+class TRibbonBar;
+
+// The main window: ribbon, quick filter column, the two item lists, the details region and the
+// status bar. Created once; closing it ends the program.
+class TMainFormQV_frm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // arguments: the program's command line (the first argument "/m" starts it in the tray).
+    explicit TMainFormQV_frm(const QStringList& arguments = {}, QWidget* parent = nullptr);
+    ~TMainFormQV_frm() override;
+
+    // False when no language file could be loaded: the program cannot go on.
+    bool LanguageLoaded() const { return m_languageLoaded; }
+    // True once a cancelled logon (or a lost language file) ended the program.
+    bool ApplicationEnded() const { return m_ended; }
+
+    void TranslateForm();
+    void ReopenViews();
+    void RefreshCurrentView();
+    // Shows a dialog modally under the stay-on-top rule; returns its result.
+    int ShowDialog(QDialog& dialog);
+    void DropStayOnTop();
+    void TakeStayOnTopBack();
+    void SetStatusText(int panel, const QString& text);
+    QString StatusText(int panel) const;
+
+    // The view whose commands apply: 0 password entries, 1 credit cards.
+    int DataControllerInUse() const { return FDataControllerInUse; }
+    bool RefreshViewOnChange() const { return FRefreshViewOnChange; }
+    void SetRefreshViewOnChange(bool on) { FRefreshViewOnChange = on; }
+
+    // The commands whose behaviour is not built yet: created, captioned and disabled.
+    static QStringList LaterCommandNames();
+
+    TMainCommands* Commands = nullptr;
+    TRibbonBar* MainRibbon = nullptr;
+    TQuickFilterPanel* QuickFilterPanel = nullptr;
+    TItemGrid* cxgPellora = nullptr;
+    TDetailsRegion* Details = nullptr;
+    QSplitter* splitter_IB = nullptr;
+    QWidget* pMainArea = nullptr;
+    QWidget* pTopSpacer = nullptr;
+    QWidget* pBottomSpacer = nullptr;
+    QWidget* pLeftSpacer = nullptr;
+    QWidget* pRightSpacer = nullptr;
+    QLabel* StatusPanel0 = nullptr;
+    QLabel* StatusPanel1 = nullptr;
+    TMainTray* Tray = nullptr;
+    QTimer timerTimeout;
+    ItemListModel* qryPellora = nullptr;
+    ItemListModel* qryPelloraCard = nullptr;
+
+public Q_SLOTS:
+    void FormShow();
+    void miNewDatabaseLClick();
+    void miAboutLClick();
+    void miExitLClick();
+    void miQuickFilterLClick();
+    void miTouchMouseModeLClick();
+    void dxBarLargeButton2Click();
+    void dxBarLargeButton3Click();
+    void HelpClick();
+    void miRestoreWindowClick();
+    void TrayIconDblClick();
+    void cxgPelloraFocusedViewChanged(int previousLevel, int level);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate(const QStringList& arguments);
+    void ApplySettings();
+    void BuildLayout();
+    void ConnectCommands();
+    void ApplyViewSettings();
+    void RestorePlacement();
+    void StorePlacement();
+    void UpdateRecordCount();
+    void EnableForView(QAction* command, bool enabled);
+    void EndApplication();
+
+    QSet<QAction*> m_later;
+    int FDataControllerInUse = 0;
+    bool FRefreshViewOnChange = false;
+    bool m_languageLoaded = true;
+    bool m_ended = false;
+    bool m_inShow = false;
+    bool m_closing = false;
+};
+
+// The one main window; null before it is created and after it is gone.
+extern TMainFormQV_frm* MainFormQV_frm;

@@ -1,0 +1,59 @@
+// The main window's commands that open a dialog or a web page, and the two check buttons of its
+// look.
+#include "ui/MainForm.h"
+
+#include "ui/AboutForm.h"
+#include "ui/AppLook.h"
+#include "ui/ItemGrid.h"
+#include "ui/MainCommands.h"
+#include "ui/NewDatabaseForm.h"
+#include "ui/QuickFilterPanel.h"
+#include "ui/WebLinks.h"
+
+#include <QAction>
+#include <QDialog>
+
+void TMainFormQV_frm::miNewDatabaseLClick()
+{
+    TNewDatabase_frm dialog(this);
+    // The lists of the database left behind must not stay on show for the new one.
+    if (ShowDialog(dialog) == QDialog::Accepted)
+        ReopenViews();
+}
+
+void TMainFormQV_frm::miAboutLClick()
+{
+    TAbout_frm about(this);
+    ShowDialog(about);
+}
+
+void TMainFormQV_frm::miExitLClick()
+{
+    close();
+}
+
+void TMainFormQV_frm::miQuickFilterLClick()
+{
+    QuickFilterPanel->setVisible(QuickFilterPanel->isHidden());
+    Commands->miQuickFilterL->setChecked(!QuickFilterPanel->isHidden());
+}
+
+void TMainFormQV_frm::miTouchMouseModeLClick()
+{
+    SetTouchMode(Commands->miTouchMouseModeL->isChecked());
+}
+
+void TMainFormQV_frm::dxBarLargeButton2Click()
+{
+    OpenWebAddress(SocialPageAddress());
+}
+
+void TMainFormQV_frm::dxBarLargeButton3Click()
+{
+    SendFeedback();
+}
+
+void TMainFormQV_frm::HelpClick()
+{
+    OpenHelpFile();
+}

@@ -1,0 +1,91 @@
+#include "UiTestSupport.h"
+
+#include "ui/MainCommands.h"
+#include "ui/QuickAccessBar.h"
+#include "ui/RibbonBar.h"
+#include "ui/RibbonGroup.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RibbonTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseEnglish();
+        commands = new TMainCommands(&window);
+        ribbon = new TRibbonBar(*commands, &window);
+        ribbon->TranslateForm();
+    }
+
+    QWidget window;
+    TMainCommands* commands = nullptr;
+    TRibbonBar* ribbon = nullptr;
+};
+
+TEST_F(RibbonTest, GroupsHoldTheirCommandsInOrder)
+{
+    EXPECT_EQ(ribbon->tbEntry->commands(), (QList<QAction*>{commands->miNewL, commands->miOpenL,
+                                                            commands->miDeleteL, commands->miPrintPreviewL}));
+    EXPECT_EQ(ribbon->tbSearch->commands(), (QList<QAction*>{commands->miInstantSearchL, commands->miShowAllL,
+                                                             commands->miFindAll, commands->miQuickFilterL}));
+    EXPECT_EQ(ribbon->tbView->commands(),
+              (QList<QAction*>{commands->miGroupBy, commands->miUnmaskPasswordsL}));
+    EXPECT_EQ(ribbon->tbSecurity->commands(),
+              (QList<QAction*>{commands->miClearClipboardL, commands->miLockL}));
+}
+
+TEST_F(RibbonTest, GroupsThatDoNotFitFoldFromTheRight)
+{
+    window.show();
+    ribbon->resize(2000, 200);
+    EXPECT_FALSE(ribbon->tbSecurity->isCollapsed());
+    EXPECT_FALSE(ribbon->tbEntry->isCollapsed());
+    ribbon->resize(ribbon->tbEntry->expandedWidth() + 3 * 90, 200);
+    EXPECT_FALSE(ribbon->tbEntry->isCollapsed());
+    EXPECT_TRUE(ribbon->tbSecurity->isCollapsed());
+    ribbon->resize(2000, 200);
+    EXPECT_FALSE(ribbon->tbSecurity->isCollapsed());
+}
+
+TEST_F(RibbonTest, QuickAccessToolbarStartsWithItsDesignedCommands)
+{
+    QuickAccessBar* toolbar = ribbon->tbQuickAccessToolbar;
+    for (QAction* hidden : {commands->miNewDatabaseL, commands->miNewCreditCard, commands->miBackupDatabaseL})
+        EXPECT_FALSE(toolbar->isCommandShown(hidden)) << hidden->objectName().toStdString();
+    for (QAction* shown : {commands->miNewPellora, commands->miOptionsL, commands->dxBarLargeButton2,
+                           commands->miTouchMouseModeL, commands->miAboutL})
+        EXPECT_TRUE(toolbar->isCommandShown(shown)) << shown->objectName().toStdString();
+    toolbar->setCommandShown(commands->miNewDatabaseL, true);
+    EXPECT_TRUE(toolbar->isCommandShown(commands->miNewDatabaseL));
+}
+
+TEST_F(RibbonTest, ContextMenuMovesTheToolbarAndMinimisesTheRibbon)
+{
+    QMenu* menu = ribbon->ContextMenuAt(QPoint(1, 1));
+    EXPECT_TRUE(menu->actions().contains(ribbon->ShowToolbarBelow));
+    EXPECT_TRUE(menu->actions().contains(ribbon->MinimizeRibbon));
+    ribbon->ShowToolbarBelow->trigger();
+    EXPECT_TRUE(ribbon->IsToolbarBelow());
+    EXPECT_TRUE(ribbon->ContextMenuAt(QPoint(1, 1))->actions().contains(ribbon->ShowToolbarAbove));
+    ribbon->MinimizeRibbon->trigger();
+    EXPECT_TRUE(ribbon->IsMinimized());
+    ribbon->MinimizeRibbon->trigger();
+    EXPECT_FALSE(ribbon->IsMinimized());
+}
+
+TEST(RibbonButton, LongCaptionsTakeTwoLines)
+{
+    const QFontMetrics metrics{QFont()};
+    EXPECT_EQ(RibbonButton::WrapCaption(QStringLiteral("New"), metrics, 76), QStringLiteral("New\n"));
+    EXPECT_EQ(RibbonButton::WrapCaption(QStringLiteral("Items with expired passwords"), metrics, 76),
+              QStringLiteral("Items with\nexpired passwords"));
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#include "UiTestSupport.h"
+
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "db/DataModule.h"
+#include "db/PelloraMain.h"
+#include "ui/DatabaseSession.h"
+#include "ui/LogonForm.h"
+#include "ui/NewDatabaseForm.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+void UseLanguage(const QString& name)
+{
+    WriteSettingStr(QStringLiteral("Language"), QString(), name);
+    ASSERT_TRUE(LoadLanguageFile());
+}
+
+void UseEnglish()
+{
+    ASSERT_TRUE(LoadLanguageFileFrom(LanguageFilePath(QStringLiteral("english"))));
+}
+
+QString MakeDatabaseFile(const QString& fileName, const QStringList& titles)
+{
+    const QString path = CreateTestDatabase(fileName);
+    for (const QString& title : titles) {
+        TPellora_Main entry;
+        entry.SetPelloraIndex(-1);
+        entry.SetTitle(title);
+        entry.SetUserName(title.toLower() + QStringLiteral("@example.org"));
+        entry.SetPass(QStringLiteral("pw-") + title);
+        entry.SetGroupName(QStringLiteral("Web"));
+        EXPECT_TRUE(entry.SaveToDatabase(true));
+    }
+    Session::Close();
+    return path;
+}
+
+int AnswerNewDatabase(QDialog& dialog, const QString& path, const QString& password)
+{
+    auto* form = qobject_cast<TNewDatabase_frm*>(&dialog);
+    EXPECT_NE(form, nullptr) << "expected the new-database dialog";
+    if (!form)
+        return QDialog::Rejected;
+    form->beDatabase->setText(path);
+    form->ePassword->setText(password);
+    form->eConfirmation->setText(password);
+    form->bOk->click();
+    return form->result();
+}
+
+int AnswerLogon(QDialog& dialog, const QString& password)
+{
+    auto* form = qobject_cast<TLogon_frm*>(&dialog);
+    EXPECT_NE(form, nullptr) << "expected the logon dialog";
+    if (!form)
+        return QDialog::Rejected;
+    form->ePassword->setText(password);
+    form->bOk->click();
+    return form->result();
+}
+
+void UiDbTest::TearDown()
+{
+    Session::Close();
+    DataModuleDestroy();
+}

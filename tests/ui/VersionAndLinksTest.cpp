@@ -1,0 +1,147 @@
+#include "UiTestSupport.h"
+
+#include "app/Language.h"
+#include "app/Platform.h"
+#include "ui/AboutForm.h"
+#include "ui/VersionInfo.h"
+#include "ui/WebLinks.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct VersionCase
+{
+    quint16 major, minor, release, build;
+    const char* text;
+    const char* feedback;
+};
+
+class VersionTextTest : public ::testing::TestWithParam<VersionCase>
+{
+};
+
+TEST_P(VersionTextTest, LeavesOutAReleaseOfZero)
+{
+    const VersionCase& c = GetParam();
+    EXPECT_EQ(TVersionInfo::FormatVersion(c.major, c.minor, c.release, c.build, QStringLiteral(" build ")),
+              QString::fromLatin1(c.text));
+    EXPECT_EQ(
+        TVersionInfo::FormatVersion(c.major, c.minor, c.release, c.build, QStringLiteral("%20build%20")),
+        QString::fromLatin1(c.feedback));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, VersionTextTest,
+                         ::testing::Values(VersionCase{8, 1, 0, 312, "8.1 build 312", "8.1%20build%20312"},
+                                           VersionCase{8, 1, 2, 312, "8.1.2 build 312",
+                                                       "8.1.2%20build%20312"},
+                                           VersionCase{8, 1, 1, 0, "8.1.1 build 0", "8.1.1%20build%200"}));
+
+TEST(VersionInfo, ComesFromTheProjectVersion)
+{
+    const TVersionInfo version;
+    EXPECT_EQ(version.MajorVersion(), 8);
+    EXPECT_EQ(version.MinorVersion(), 1);
+}
+
+TEST(Feedback, MailCarriesSubjectAndVersion)
+{
+    const QString address = FeedbackMailAddress();
+    EXPECT_TRUE(address.startsWith(QStringLiteral("mailto:")));
+    EXPECT_TRUE(address.contains(
+        QStringLiteral("?subject=Trelvani%208.1%20Support&body=Trelvani%208.1%0D%0AVersion:%20") +
+        TVersionInfo().FeedbackVersionText() + QStringLiteral("%0D%0A%0D%0AMessage:%0D%0A%0D%0A")));
+}
+
+struct AddressCase
+{
+    const char* typed;
+    const char* opened; // empty: refused
+};
+
+class WebAddressTest : public ::testing::TestWithParam<AddressCase>
+{
+};
+
+TEST_P(WebAddressTest, OnlyWebAddressesPass)
+{
+    const QUrl url = WebAddressFromText(QString::fromUtf8(GetParam().typed));
+    EXPECT_EQ(url.isValid() ? url.toString() : QString(), QString::fromUtf8(GetParam().opened));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, WebAddressTest,
+    ::testing::Values(AddressCase{"https://bank.example/login", "https://bank.example/login"},
+                      AddressCase{"HTTP://Bank.example", "http://bank.example"},
+                      AddressCase{"ftp://files.example/x", "ftp://files.example/x"},
+                      AddressCase{"  www.example.org  ", "http://www.example.org"},
+                      AddressCase{"example.org:8080/a", "http://example.org:8080/a"},
+                      AddressCase{"javascript:alert(1)", ""}, AddressCase{"file:///etc/passwd", ""},
+                      AddressCase{"mailto:someone@example.org", ""}, AddressCase{"smb://server/share", ""},
+                      AddressCase{"", ""}, AddressCase{"http://", ""}));
+
+// Records what the desktop was asked to open.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+public:
+    OpenedUrls()
+    {
+        for (const char* scheme : {"file", "http", "https", "mailto"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~OpenedUrls() override
+    {
+        for (const char* scheme : {"file", "http", "https", "mailto"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls << url; }
+};
+
+TEST(Help, OpensTheManualBesideTheProgramAndNothingWhenItIsMissing)
+{
+    const QString folder = MakeTestFolder(QStringLiteral("program"));
+    SetAppFolderForTesting(folder);
+    OpenedUrls opened;
+    OpenHelpFile();
+    EXPECT_TRUE(opened.urls.isEmpty());
+
+    QDir(folder).mkpath(QStringLiteral("help"));
+    WriteTextFile(folder + QStringLiteral("/help/index.html"), "<html></html>");
+    OpenHelpFile();
+    SetAppFolderForTesting(QString());
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(folder + QStringLiteral("/help/index.html")));
+}
+
+TEST(Help, RefusedLinksAreNotHandedToTheDesktop)
+{
+    OpenedUrls opened;
+    EXPECT_FALSE(OpenWebAddress(QStringLiteral("file:///etc/passwd")));
+    EXPECT_TRUE(OpenWebAddress(QStringLiteral("example.org")));
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls[0], QUrl(QStringLiteral("http://example.org")));
+}
+
+TEST(About, ShowsVersionTranslationAndWarnings)
+{
+    UseEnglish();
+    TAbout_frm about;
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("About Trelvani"));
+    EXPECT_EQ(about.lbl_AppNameVer->text(),
+              QStringLiteral("Trelvani\u2122 8.1 (") + TVersionInfo().VersionText() + QLatin1Char(')'));
+    EXPECT_EQ(about.lbl_Translation->text(), QStringLiteral("Active Language: English"));
+    EXPECT_EQ(about.lbl_Translator->text(), QStringLiteral("Translation by: ") + GetTranslatorName());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(about.lbl_warning[i]->text(), GetLangText(4 + i));
+    EXPECT_TRUE(about.Label5->text().startsWith(QStringLiteral("Powered by Firebird Database Engine v")));
+}
+
+} // namespace
+
+#include "VersionAndLinksTest.moc"
