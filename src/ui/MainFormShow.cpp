@@ -54,12 +54,9 @@ void TMainFormQV_frm::FormShow()
         }
     }
     if (!done) {
-        if (Session::IsLoggedOn()) {
-            if (isMinimized())
-                showNormal();
-        } else {
-            if (isMinimized())
-                showNormal();
+        if (isMinimized())
+            showNormal();
+        if (!Session::IsLoggedOn()) {
             TLogon_frm logon;
             if (ShowDialog(logon) != QDialog::Accepted) {
                 m_inShow = false;

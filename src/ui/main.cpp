@@ -7,6 +7,7 @@
 #include "ui/WaitForm.h"
 
 #include <QApplication>
+#include <QSystemTrayIcon>
 #include <cstdio>
 
 namespace {
@@ -38,8 +39,10 @@ int main(int argc, char* argv[])
     }
 
     const QStringList args = QCoreApplication::arguments();
+    // Hidden in the notification area only where there is one: otherwise nothing could bring it back.
     const bool startHidden = args.size() > 1 && args[1].toLower() == QLatin1String("/m") &&
-                             ReadSettingInt(QStringLiteral("TrayIcon"), QStringLiteral("Options")) != 0;
+                             ReadSettingInt(QStringLiteral("TrayIcon"), QStringLiteral("Options")) != 0 &&
+                             QSystemTrayIcon::isSystemTrayAvailable();
     QApplication::setApplicationDisplayName(QStringLiteral("Trelvani 8.1"));
     ApplyAppLook();
 
