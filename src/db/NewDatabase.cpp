@@ -40,7 +40,7 @@ bool CreateDatabaseFile(Tdm1& dm, const QString& fileName, const QString& master
         insert.setSql(
             QStringLiteral("insert into OPTIONS (VERSIONNO, DLLSTRING) values (:VERSIONNO, :DLLSTRING)"));
         insert.params().setInteger(QStringLiteral("VERSIONNO"), kCurrentSchemaVersion);
-        insert.params().setText(QStringLiteral("DLLSTRING"), MakeDbKey(masterPassword));
+        insert.params().setText(QStringLiteral("DLLSTRING"), MakeVerificationRecord(masterPassword));
         insert.execute();
         connection.commitRetaining();
         return true;

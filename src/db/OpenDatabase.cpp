@@ -6,6 +6,7 @@
 #include "db/DataModule.h"
 #include "db/DbError.h"
 #include "db/DbSettings.h"
+#include "db/Statement.h"
 #include "db/Upgrade.h"
 #include "security/MasterKey.h"
 
@@ -54,6 +55,19 @@ Options readOptions(Tdm1& dm)
         throw DbError(QStringLiteral("The file holds no options row; it is not a Trelvani database."));
     return {query.fieldByName(QStringLiteral("VERSIONNO")).asInteger(),
             query.fieldByName(QStringLiteral("DLLSTRING")).asString()};
+}
+
+// Databases written before the record got its own random seed store the database key itself as their
+// record: replace it, so that the file no longer holds the key of its items.
+void renewVerificationRecord(Tdm1& dm, const QString& storedRecord, const QString& password)
+{
+    if (storedRecord != FDbKeyStr)
+        return;
+    DbStatement write(dm.MainConnection);
+    write.setSql(QStringLiteral("update OPTIONS set DLLSTRING = :DLLSTRING"));
+    write.params().setText(QStringLiteral("DLLSTRING"), MakeVerificationRecord(password));
+    write.execute();
+    dm.MainConnection.commitRetaining();
 }
 
 } // namespace
@@ -108,6 +122,9 @@ bool OpenDatabase(const QString& path, const QString& password)
         if (options.version >= kFirstCurrentCipherVersion) {
             FDbKeyStr = MakeDbKey(password);
             UpgradeDatabase(QString());
+            // A database of a newer release stays exactly as it is.
+            if (options.version <= kCurrentSchemaVersion)
+                renewVerificationRecord(dm, options.dllString, password);
         } else {
             FDbKeyStr = MakeLegacyDbKey(password);
             FDbKeyStrUpgrUnicode = MakeDbKey(password);

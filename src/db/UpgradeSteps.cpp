@@ -77,7 +77,7 @@ void convertToCurrentCipher(Tdm1& dm, int version, const QString& NewKey)
     DbStatement& write = dm.sqlVarIBDAC;
     write.setSql(QStringLiteral("update OPTIONS set DLLSTRING = :DLLSTRING"));
     write.params().clear();
-    write.params().setText(QStringLiteral("DLLSTRING"), MakeDbKey(NewKey));
+    write.params().setText(QStringLiteral("DLLSTRING"), MakeVerificationRecord(NewKey));
     write.execute();
     // One commit for the converted rows, the new verification record and the version: a conversion
     // cut short leaves version 5 with every value in the legacy format, and runs again whole.

@@ -119,7 +119,7 @@ bool ChangeDbPassword(const QString& oldPassword, const QString& newPassword, co
             DbStatement& write = dm.sqlVarIBDAC;
             write.setSql(QStringLiteral("update OPTIONS set DLLSTRING = :DLLSTRING"));
             write.params().clear();
-            write.params().setText(QStringLiteral("DLLSTRING"), newKey);
+            write.params().setText(QStringLiteral("DLLSTRING"), MakeVerificationRecord(newPassword));
             write.execute();
             reencrypt(dm, kEntries, oldKey, newKey);
             reencrypt(dm, kHistory, oldKey, newKey);

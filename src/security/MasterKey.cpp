@@ -21,6 +21,11 @@ QString MakeDbKey(const QString& masterPassword)
     return EncryptText(QString::fromLatin1(kVerificationConstant), masterPassword, false);
 }
 
+QString MakeVerificationRecord(const QString& masterPassword)
+{
+    return EncryptText(QString::fromLatin1(kVerificationConstant), masterPassword, true);
+}
+
 QString MakeLegacyDbKey(const QString& masterPassword)
 {
     return LegacyEncryptString(QString::fromLatin1(kVerificationConstant), masterPassword);

@@ -15,6 +15,10 @@ QString GetUpgradeDbKey();
 // The verification record and, equally, the database key of the current generation:
 // EncryptText(verification constant, master password, fixed seed).
 QString MakeDbKey(const QString& masterPassword);
+// The verification record a database stores: the verification constant encrypted under the master
+// password with a random seed. Its tag checks under the password, but unlike the fixed-seed text it is
+// not the database key, so the file does not give the key of its items away.
+QString MakeVerificationRecord(const QString& masterPassword);
 // The verification record and database key of the legacy generation (schema 5 and older): the
 // legacy encryption of the constant under the password in the legacy code page.
 QString MakeLegacyDbKey(const QString& masterPassword);

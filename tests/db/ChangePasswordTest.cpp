@@ -108,7 +108,8 @@ TEST_F(ChangePassword, NewPasswordOpensOldOneNoLongerAndEveryValueReadsTheSame)
     ASSERT_TRUE(ChangeDbPassword(kOld, kNew, kNew)) << messages.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(messages.entries.empty());
     EXPECT_EQ(GetDbKey(), MakeDbKey(kNew));
-    EXPECT_EQ(storedRecord(), MakeDbKey(kNew));
+    EXPECT_TRUE(CheckDecryptText(storedRecord(), kNew));
+    EXPECT_NE(storedRecord(), MakeDbKey(kNew));
     EXPECT_TRUE(ReadNeedsSync());
     EXPECT_EQ(readValues(true), plain);
     for (const auto& [name, text] : readValues(false))

@@ -2,6 +2,8 @@
 #include "db/DataModule.h"
 #include "db/OpenDatabase.h"
 #include "db/Query.h"
+#include "db/Statement.h"
+#include "security/FieldCipher.h"
 #include "security/MasterKey.h"
 
 #include <QFile>
@@ -123,7 +125,9 @@ TEST_F(DbFixture, NewDatabaseHasOneOptionsRowAndIsEmpty)
     EXPECT_EQ(query.fieldByName(QStringLiteral("VERSIONNO")).asInteger(), 8);
     const QString dllString = query.fieldByName(QStringLiteral("DLLSTRING")).asString();
     EXPECT_EQ(dllString.size(), 168);
-    EXPECT_EQ(dllString, MakeDbKey(QString::fromLatin1(kTestMasterPassword)));
+    // The record proves the master password but is not the database key.
+    EXPECT_TRUE(CheckDecryptText(dllString, QString::fromLatin1(kTestMasterPassword)));
+    EXPECT_NE(dllString, MakeDbKey(QString::fromLatin1(kTestMasterPassword)));
     EXPECT_TRUE(query.fieldByName(QStringLiteral("NEEDSSYNC")).isNull());
     EXPECT_TRUE(query.fieldByName(QStringLiteral("SYNCVERSION")).isNull());
     EXPECT_EQ(selectLines(
@@ -135,7 +139,7 @@ TEST_F(DbFixture, NewDatabaseHasOneOptionsRowAndIsEmpty)
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-TEST(CreateNewDatabase, SamePasswordGivesTheSameVerificationRecordAndKey)
+TEST(CreateNewDatabase, SamePasswordGivesTheSameKeyButRecordsThatDoNotRevealIt)
 {
     RecordingMessages messages;
     const QString first = CreateTestDatabase(QStringLiteral("one.fdb"));
@@ -143,6 +147,7 @@ TEST(CreateNewDatabase, SamePasswordGivesTheSameVerificationRecordAndKey)
     const QString second = CreateTestDatabase(QStringLiteral("two.fdb"));
     ASSERT_FALSE(first.isEmpty());
     ASSERT_FALSE(second.isEmpty());
+    // The same master password gives the same database key, so two databases can share a sync file.
     EXPECT_EQ(GetDbKey(), firstKey);
     // Creating the second one left the first disconnected: the main connection belongs to the new file.
     EXPECT_EQ(dm1->MainConnection.database(), second);
@@ -155,8 +160,36 @@ TEST(CreateNewDatabase, SamePasswordGivesTheSameVerificationRecordAndKey)
     };
     const QString secondRecord = dllString();
     ASSERT_TRUE(OpenDatabase(first, QString::fromLatin1(kTestMasterPassword)));
-    EXPECT_EQ(dllString(), secondRecord);
-    EXPECT_EQ(secondRecord, firstKey);
+    const QString firstRecord = dllString();
+    EXPECT_NE(firstRecord, secondRecord);
+    EXPECT_NE(firstRecord, firstKey);
+    EXPECT_NE(secondRecord, firstKey);
+    DataModuleDestroy();
+}
+
+TEST(OpenDatabase, ARecordThatIsTheKeyItselfIsReplacedAtLogon)
+{
+    RecordingMessages messages;
+    const QString path = CreateTestDatabase(QStringLiteral("older.fdb"));
+    ASSERT_FALSE(path.isEmpty());
+    const QString key = GetDbKey();
+    // A database written when the record was the fixed-seed text, that is the key itself.
+    DbStatement write(dm1->MainConnection);
+    write.setSql(QStringLiteral("update OPTIONS set DLLSTRING = :DLLSTRING"));
+    write.params().setText(QStringLiteral("DLLSTRING"), key);
+    write.execute();
+    ASSERT_TRUE(dm1->CloseDatabase());
+
+    ASSERT_TRUE(OpenDatabase(path, QString::fromLatin1(kTestMasterPassword)));
+    EXPECT_EQ(GetDbKey(), key);
+    ASSERT_TRUE(dm1->CloseDatabase());
+    ASSERT_TRUE(OpenDatabase(path, QString::fromLatin1(kTestMasterPassword)));
+    DbQuery query(dm1->MainConnection);
+    query.setSql(QStringLiteral("select DLLSTRING from OPTIONS"));
+    query.open();
+    const QString record = query.firstField().asString();
+    EXPECT_NE(record, key);
+    EXPECT_TRUE(CheckDecryptText(record, QString::fromLatin1(kTestMasterPassword)));
     DataModuleDestroy();
 }
 

@@ -146,7 +146,9 @@ TEST_P(UpgradeFromVersion, EveryValueReadsBackInTheCurrentFormatUnderTheNewKey)
     DbQuery options(dm1->MainConnection);
     options.setSql(QStringLiteral("select DLLSTRING, NEEDSSYNC from OPTIONS"));
     options.open();
-    EXPECT_EQ(options.fieldByName(QStringLiteral("DLLSTRING")).asString(), MakeDbKey(kPassword));
+    const QString record = options.fieldByName(QStringLiteral("DLLSTRING")).asString();
+    EXPECT_TRUE(CheckDecryptText(record, kPassword));
+    EXPECT_NE(record, MakeDbKey(kPassword));
     // The conversion to the current cipher asks for a sync upload; the later steps leave the flag.
     EXPECT_EQ(options.fieldByName(QStringLiteral("NEEDSSYNC")).asInteger(), version < 6 ? 1 : 0);
     EXPECT_EQ(selectInteger(QStringLiteral("select count(*) from PELLORA_CARD")), 0);
