@@ -157,18 +157,40 @@ void BM_Merge(benchmark::State& state)
 }
 BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Wall time is what the user waits (the merge also waits for the disk); CPU time is steadier when
+// other work loads the machine. Both ratios are printed.
 class SecondsReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            seconds[run.run_name.function_name] =
-                run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1e-3 : 1e-9);
+        for (const Run& run : runs) {
+            const double unit = run.time_unit == benchmark::kMillisecond ? 1e-3 : 1e-9;
+            wall[run.run_name.function_name] = run.GetAdjustedRealTime() * unit;
+            cpu[run.run_name.function_name] = run.GetAdjustedCPUTime() * unit;
+        }
     }
-    std::map<std::string, double> seconds;
+    std::map<std::string, double> wall;
+    std::map<std::string, double> cpu;
 };
+
+void PrintRatios(const char* clock, std::map<std::string, double>& seconds)
+{
+    const double floor = kEntries * (3 * seconds["BM_DecryptOneField"] + 4 * seconds["BM_EncryptOneField"]);
+    const double exportTime = seconds["BM_Export"];
+    const double mergeTime = seconds["BM_Merge"];
+    if (floor <= 0 || exportTime <= 0 || mergeTime <= 0)
+        return;
+    std::printf(
+        "\n%s time, %d entries; cipher floor of a merge (3 decryptions + 4 encryptions each): %.0f ms\n",
+        clock, kEntries, floor * 1e3);
+    std::printf("  merge:          %6.0f ms = %.2f x the floor\n", mergeTime * 1e3, mergeTime / floor);
+    std::printf("  export:         %6.0f ms = %.2f x the floor (needs no cipher work)\n", exportTime * 1e3,
+                exportTime / floor);
+    std::printf("  export + merge: %6.0f ms = %.2f x the floor\n", (exportTime + mergeTime) * 1e3,
+                (exportTime + mergeTime) / floor);
+}
 
 } // namespace
 
@@ -182,22 +204,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     SecondsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double encrypt = reporter.seconds["BM_EncryptOneField"];
-    const double decrypt = reporter.seconds["BM_DecryptOneField"];
-    const double floor = kEntries * (3 * decrypt + 4 * encrypt);
-    const double exportTime = reporter.seconds["BM_Export"];
-    const double mergeTime = reporter.seconds["BM_Merge"];
-    if (floor > 0) {
-        std::printf("\n%d entries, cipher floor of a merge (3 decryptions + 4 encryptions each): %.0f ms\n",
-                    kEntries, floor * 1e3);
-        if (mergeTime > 0)
-            std::printf("merge:  %.0f ms = %.2f x the floor\n", mergeTime * 1e3, mergeTime / floor);
-        if (exportTime > 0)
-            std::printf("export: %.0f ms = %.2f x the floor (needs no cipher work)\n", exportTime * 1e3,
-                        exportTime / floor);
-        if (mergeTime > 0 && exportTime > 0)
-            std::printf("export + merge: %.2f x the floor\n", (exportTime + mergeTime) / floor);
-    }
+    PrintRatios("Wall", reporter.wall);
+    PrintRatios("CPU", reporter.cpu);
     DataModuleDestroy();
     return 0;
 }
