@@ -4,6 +4,7 @@
 #include "db/DataModule.h"
 #include "db/DbError.h"
 #include "db/OpenDatabase.h"
+#include "db/UpgradeSteps.h"
 #include "sync/SyncTriggers.h"
 
 namespace {
@@ -30,6 +31,11 @@ bool Open(const QString& path, const QString& password)
         return false;
     g_loggedOnPath = HeldDatabasePath();
     return true;
+}
+
+bool UpgradeRefused()
+{
+    return TakeUpgradeRefusal();
 }
 
 bool Create(const QString& path, const QString& password)

@@ -13,6 +13,9 @@ QString HeldDatabasePath();
 bool IsLoggedOn();
 // OpenDatabase with the path and password as typed; reports its own messages.
 bool Open(const QString& path, const QString& password);
+// True once after an Open that failed because an old database on a server must be upgraded where it
+// lies; the program then ends.
+bool UpgradeRefused();
 // Creates the database file and commits its creation; false (with a message shown) on failure.
 bool Create(const QString& path, const QString& password);
 // Commits and disconnects; the views must be closed first.

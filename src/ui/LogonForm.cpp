@@ -242,6 +242,11 @@ void TLogon_frm::bOkClick()
     // shows the wait box.
     const bool opened = Session::Open(beDatabase->currentText(), ePassword->text());
     if (!opened) {
+        // An old database on a server cannot be used from here: the program ends, as after a cancel.
+        if (Session::UpgradeRefused()) {
+            reject();
+            return;
+        }
         ePassword->setFocus();
         ePassword->selectAll();
         return;
