@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "db/ItemDelete.h"
 #include "db/PelloraMain.h"
+#include "db/Savepoint.h"
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
 #include "sync/SyncFileName.h"
@@ -90,12 +91,13 @@ void insertBareRow(DbConnection& connection, int key, int counter)
     insert.execute();
 }
 
-void deleteBareRow(DbConnection& connection, int key)
+void setCounter(DbConnection& connection, int key, int counter)
 {
-    DbStatement remove(connection);
-    remove.setSql(QStringLiteral("delete from PELLORA_MAIN where PELLORAINDEX = :KEY"));
-    remove.params().setInteger(QStringLiteral("KEY"), key);
-    remove.execute();
+    DbStatement update(connection);
+    update.setSql(QStringLiteral("update PELLORA_MAIN set SYNCVERSION = :COUNTER where PELLORAINDEX = :KEY"));
+    update.params().setInteger(QStringLiteral("COUNTER"), counter);
+    update.params().setInteger(QStringLiteral("KEY"), key);
+    update.execute();
 }
 
 // Entries saved before a failure stay saved, each one whole (a save is all or nothing).
@@ -123,6 +125,26 @@ TPellora_Main recordOf(const CheckedItem& c, const QString& dbKey)
     record.SetGroupName(s[kSyncGroup]);
     record.SetComment(DecryptText(s[kSyncComment], dbKey));
     return record;
+}
+
+// Takes one item over, all or nothing. The entry ends with the file's counter, inserted or updated:
+// it now holds that version, and an edit made here afterwards must count as newer than it on the
+// machine that sent it. (Keeping the old, lower counter made such an edit lose against the sender's
+// own counter, so it was silently dropped there and then overwritten here.)
+bool applyItem(DbConnection& connection, const CheckedItem& c, bool exists, bool updateHistory,
+               const QString& dbKey)
+{
+    DbSavepoint savepoint(connection);
+    if (!exists)
+        insertBareRow(connection, c.key, c.counter);
+    TPellora_Main record = recordOf(c, dbKey);
+    // One commit at the end of the merge instead of one per entry: each commit waits for the disk.
+    if (!record.SaveToDatabase(updateHistory, false))
+        return false;
+    if (exists)
+        setCounter(connection, c.key, c.counter);
+    savepoint.release();
+    return true;
 }
 
 } // namespace
@@ -156,22 +178,15 @@ bool MergeSyncFile(QString* error)
             const bool exists = found != local.end();
             if (exists && found->counter >= c.counter)
                 continue;
-            if (!exists)
-                insertBareRow(connection, c.key, c.counter);
             // Equal encrypted texts mean the very value this side already holds: no new history row.
-            const QString& filePass = c.item->sections[kSyncPass];
-            const bool updateHistory = (exists ? found->pass : QString()) != filePass;
-            TPellora_Main record = recordOf(c, dbKey);
-            // One commit at the end instead of one per entry: each commit waits for the disk.
-            if (!record.SaveToDatabase(updateHistory, false)) {
-                if (!exists)
-                    deleteBareRow(connection, c.key);
+            const bool updateHistory = (exists ? found->pass : QString()) != c.item->sections[kSyncPass];
+            if (!applyItem(connection, c, exists, updateHistory, dbKey)) {
                 commitSaved(connection);
                 return fail(error, QStringLiteral("The entry with ID %1 could not be saved.").arg(c.key));
             }
             // A second item with the same ID meets the row as it is now; its new stored password text
             // is unknown here, so it counts as different.
-            local.insert(c.key, {exists ? found->counter : c.counter, QStringLiteral("\n")});
+            local.insert(c.key, {c.counter, QStringLiteral("\n")});
         }
 
         std::vector<int> gone;

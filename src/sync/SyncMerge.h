@@ -3,8 +3,8 @@
 #include <QString>
 
 // Merges the sync file in the temporary folder into the open database:
-// - an item whose counter is higher than the local entry's replaces the entry's fields (the entry
-//   keeps its own counter), with a history row when the stored password text differs;
+// - an item whose counter is higher than the local entry's replaces the entry's fields and counter,
+//   with a history row when the stored password text differs;
 // - an item without a local entry is inserted with the file's counter (no icon);
 // - an item whose counter is not higher is skipped;
 // - local entries the file does not hold are deleted with their history.

@@ -426,4 +426,49 @@ TEST_F(FtpTransferTest, TwoDatabasesStayInStepThroughTheServer)
     EXPECT_EQ(NeedsSyncText(), QStringLiteral("0")); // a merge sends nothing back
 }
 
+// Both machines hold the entry; A uploads twice, B takes that over, edits and uploads once. B's edit
+// must reach A: after the merge B's entry counts as A's version, so B's next upload is newer.
+TEST_F(FtpTransferTest, EditAfterAMergeReachesTheMachineThatSentIt)
+{
+    const QString password = QString::fromLatin1(kTestMasterPassword);
+    DataModuleDestroy();
+    const QString pathA = CreateTestDatabase(QStringLiteral("Work.fdb"));
+    const int bank = AddEntry(QStringLiteral("Bank"), QStringLiteral("pw 1"));
+    MarkNeedsSync();
+    ASSERT_TRUE(SyncOnLock());
+    ASSERT_TRUE(dm1->CloseDatabase());
+    const QString pathB = CreateTestDatabase(QStringLiteral("Work.fdb"));
+    ASSERT_TRUE(SyncOnLogon());
+    ASSERT_TRUE(dm1->CloseDatabase());
+
+    ASSERT_TRUE(OpenDatabase(pathA, password));
+    for (const char* pass : {"pw 2", "pw 3"}) {
+        TPellora_Main entry;
+        ASSERT_TRUE(entry.LoadFromDatabase(bank));
+        entry.SetPass(QString::fromLatin1(pass));
+        MarkNeedsSync();
+        ASSERT_TRUE(entry.SaveToDatabase(true));
+        ASSERT_TRUE(SyncOnLock());
+    }
+    ASSERT_TRUE(dm1->CloseDatabase());
+
+    ASSERT_TRUE(OpenDatabase(pathB, password));
+    ASSERT_TRUE(SyncOnLogon());
+    TPellora_Main atB;
+    ASSERT_TRUE(atB.LoadFromDatabase(bank));
+    EXPECT_EQ(atB.Pass(), QStringLiteral("pw 3"));
+    atB.SetTitle(QStringLiteral("Bank, edited on B"));
+    MarkNeedsSync();
+    ASSERT_TRUE(atB.SaveToDatabase(false));
+    ASSERT_TRUE(SyncOnClose());
+    ASSERT_TRUE(dm1->CloseDatabase());
+
+    ASSERT_TRUE(OpenDatabase(pathA, password));
+    ASSERT_TRUE(SyncOnLogon()) << messages.texts().join('\n').toStdString();
+    TPellora_Main atA;
+    ASSERT_TRUE(atA.LoadFromDatabase(bank));
+    EXPECT_EQ(atA.Title(), QStringLiteral("Bank, edited on B"));
+    EXPECT_EQ(atA.Pass(), QStringLiteral("pw 3"));
+}
+
 } // namespace

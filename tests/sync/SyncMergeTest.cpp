@@ -30,7 +30,9 @@ TPellora_Main load(int key)
     return entry;
 }
 
-TEST_F(SyncMergeTest, HigherCounterUpdatesTheEntryWhichKeepsItsOwnCounter)
+// The entry takes the file's counter too: it now holds that version (see the two-machine test of the
+// transfers for the edit that would otherwise be lost).
+TEST_F(SyncMergeTest, HigherCounterUpdatesTheEntryAndItsCounter)
 {
     const int key = AddEntry(QStringLiteral("Local"), QStringLiteral("old pw"));
     ExecSql(QStringLiteral("update PELLORA_MAIN set SYNCVERSION = 3"));
@@ -49,7 +51,7 @@ TEST_F(SyncMergeTest, HigherCounterUpdatesTheEntryWhichKeepsItsOwnCounter)
     EXPECT_EQ(entry.GroupName(), QStringLiteral("Remote group"));
     EXPECT_EQ(entry.Url(), QStringLiteral("https://remote.example"));
     EXPECT_EQ(entry.DaysValid(), 90);
-    EXPECT_EQ(entry.SyncVersion(), 3);
+    EXPECT_EQ(entry.SyncVersion(), 4);
     EXPECT_EQ(HistoryCount(key), 2); // the first save and the merge
     EXPECT_TRUE(StoredEntries().at(key).hasIcon);
 }
