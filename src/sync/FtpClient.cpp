@@ -1,9 +1,9 @@
 #include "sync/FtpClient.h"
 
 #include "app/WaitSeam.h"
+#include "sync/FtpUrl.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QUrl>
 #include <curl/curl.h>
 #include <mutex>
@@ -40,62 +40,6 @@ void append(CommandList& list, const QString& command)
         throw FtpError(QStringLiteral("Out of memory"));
     list.release();
     list.reset(grown);
-}
-
-// A line break or NUL in a value would end the FTP command it is sent in and start another one.
-void checkValue(const QString& what, const QString& value)
-{
-    for (const QChar c : value) {
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0)
-            throw FtpError(QStringLiteral("The %1 contains a line break.").arg(what));
-    }
-}
-
-QByteArray hostForUrl(const QString& host, const QString& what)
-{
-    const QString trimmed = host.trimmed();
-    if (trimmed.isEmpty())
-        throw FtpError(QStringLiteral("No %1 is set.").arg(what));
-    const QByteArray ace = QUrl::toAce(trimmed);
-    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9._-]+$"));
-    if (ace.isEmpty() || !valid.match(QString::fromLatin1(ace)).hasMatch())
-        throw FtpError(QStringLiteral("The %1 \"%2\" is not a valid host name.").arg(what, trimmed));
-    return ace;
-}
-
-int portOrDefault(int port)
-{
-    // A port that is not a number reaches us as 0: the standard FTP port is what the user meant.
-    return port > 0 && port <= 65535 ? port : 21;
-}
-
-// The directory as a URL path: each segment percent-encoded, an absolute directory kept absolute
-// through an encoded leading "/", no trailing "/".
-QByteArray encodeDirectory(const QString& directory)
-{
-    QString dir = directory;
-    const bool absolute = dir.startsWith(QLatin1Char('/'));
-    while (dir.endsWith(QLatin1Char('/')))
-        dir.chop(1);
-    if (absolute)
-        dir.remove(0, 1);
-    QByteArray path = absolute ? QByteArray("%2F") : QByteArray();
-    if (dir.isEmpty())
-        return path;
-    const QStringList segments = dir.split(QLatin1Char('/'));
-    for (int i = 0; i < segments.size(); ++i) {
-        if (i > 0 || absolute)
-            path += '/';
-        path += QUrl::toPercentEncoding(segments[i]);
-    }
-    return path;
-}
-
-void checkRemoteName(const QString& name)
-{
-    checkValue(QStringLiteral("file name"), name);
-    if (name.isEmpty() || name.contains(QLatin1Char('/')))
-        throw FtpError(QStringLiteral("\"%1\" is not a valid file name on the server.").arg(name));
 }
 
 } // namespace
@@ -135,12 +79,12 @@ struct FtpClient::Impl
     explicit Impl(const FtpSettings& s) : settings(s)
     {
         initCurl();
-        checkValue(QStringLiteral("user name"), settings.user);
-        checkValue(QStringLiteral("password"), settings.password);
-        checkValue(QStringLiteral("account"), settings.account);
-        checkValue(QStringLiteral("directory"), settings.directory);
-        checkValue(QStringLiteral("proxy user name"), settings.proxyUser);
-        checkValue(QStringLiteral("proxy password"), settings.proxyPassword);
+        CheckFtpValue(QStringLiteral("user name"), settings.user);
+        CheckFtpValue(QStringLiteral("password"), settings.password);
+        CheckFtpValue(QStringLiteral("account"), settings.account);
+        CheckFtpValue(QStringLiteral("directory"), settings.directory);
+        CheckFtpValue(QStringLiteral("proxy user name"), settings.proxyUser);
+        CheckFtpValue(QStringLiteral("proxy password"), settings.proxyPassword);
     }
 
     ~Impl() { closeConnections(); }
@@ -158,21 +102,21 @@ struct FtpClient::Impl
 
     QByteArray url(const QByteArray& path) const
     {
-        const QByteArray host = viaProxy() ? hostForUrl(settings.proxyHost, QStringLiteral("proxy host"))
-                                           : hostForUrl(settings.host, QStringLiteral("FTP host"));
-        const int port = portOrDefault(viaProxy() ? settings.proxyPort : settings.port);
+        const QByteArray host = viaProxy() ? FtpHostForUrl(settings.proxyHost, QStringLiteral("proxy host"))
+                                           : FtpHostForUrl(settings.host, QStringLiteral("FTP host"));
+        const int port = FtpPortOrDefault(viaProxy() ? settings.proxyPort : settings.port);
         return "ftp://" + host + ':' + QByteArray::number(port) + '/' + path;
     }
 
     QByteArray directoryUrl() const
     {
-        const QByteArray dir = encodeDirectory(directory);
+        const QByteArray dir = EncodeFtpDirectory(directory);
         return url(dir.isEmpty() ? dir : dir + '/');
     }
 
     QByteArray fileUrl(const QString& name) const
     {
-        const QByteArray dir = encodeDirectory(directory);
+        const QByteArray dir = EncodeFtpDirectory(directory);
         return url((dir.isEmpty() ? dir : dir + '/') + QUrl::toPercentEncoding(name));
     }
 
@@ -262,8 +206,8 @@ struct FtpClient::Impl
             // Logged on to the proxy: name the target, then log on to it. The commands would be sent
             // again on a reused connection, so every operation gets a fresh one.
             const QString target = settings.host.trimmed();
-            hostForUrl(target, QStringLiteral("FTP host"));
-            const int port = portOrDefault(settings.port);
+            FtpHostForUrl(target, QStringLiteral("FTP host"));
+            const int port = FtpPortOrDefault(settings.port);
             append(quote, QStringLiteral("SITE ") + target +
                               (port == 21 ? QString() : QStringLiteral(":%1").arg(port)));
             append(quote, QStringLiteral("USER ") +
@@ -352,7 +296,7 @@ struct FtpClient::Impl
     void store(const QString& remoteName, qint64 size)
     {
         requireConnected();
-        checkRemoteName(remoteName);
+        CheckFtpRemoteName(remoteName);
         CommandList quote;
         EasyHandle easy = newEasy(fileUrl(remoteName), quote);
         curl_easy_setopt(easy.get(), CURLOPT_UPLOAD, 1L);
@@ -387,7 +331,7 @@ bool FtpClient::Connected() const
 void FtpClient::ChangeDir(const QString& directory)
 {
     d->requireConnected();
-    checkValue(QStringLiteral("directory"), directory);
+    CheckFtpValue(QStringLiteral("directory"), directory);
     const QString previous = d->directory;
     d->directory = directory;
     CommandList quote;
@@ -442,7 +386,7 @@ bool FtpClient::FtpFileExists(const QString& name) const
 void FtpClient::Delete(const QString& remoteName)
 {
     d->requireConnected();
-    checkRemoteName(remoteName);
+    CheckFtpRemoteName(remoteName);
     CommandList quote;
     CommandList postQuote;
     append(postQuote, QStringLiteral("DELE ") + remoteName);
@@ -484,7 +428,7 @@ void FtpClient::StoreData(const QByteArray& data, const QString& remoteName)
 void FtpClient::Retrieve(const QString& remoteName, const QString& localPath, qint64 maxBytes)
 {
     d->requireConnected();
-    checkRemoteName(remoteName);
+    CheckFtpRemoteName(remoteName);
     QFile file(localPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw FtpError(QStringLiteral("Cannot create \"%1\": %2").arg(localPath, file.errorString()));

@@ -88,6 +88,8 @@ TEST_F(FtpClientTest, StoreReplacesAndDirectoryMayBeAbsoluteOrNested)
         EXPECT_EQ(ReadFileBytes(server->root() + QStringLiteral("/a/b/f.xml")), QByteArray("new"))
             << dir.toStdString();
     }
+    EXPECT_TRUE(server->commands().contains(QStringLiteral("CWD /a/b")));
+    EXPECT_TRUE(server->commands().contains(QStringLiteral("CWD a/b")));
     FtpClient client(server->settings());
     client.Connect();
     client.ChangeDir(QStringLiteral("/"));

@@ -1,0 +1,62 @@
+#include "sync/FtpUrl.h"
+
+#include "sync/FtpClient.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <QUrl>
+
+// A line break or NUL in a value would end the FTP command it is sent in and start another one.
+void CheckFtpValue(const QString& what, const QString& value)
+{
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0)
+            throw FtpError(QStringLiteral("The %1 contains a line break.").arg(what));
+    }
+}
+
+QByteArray FtpHostForUrl(const QString& host, const QString& what)
+{
+    const QString trimmed = host.trimmed();
+    if (trimmed.isEmpty())
+        throw FtpError(QStringLiteral("No %1 is set.").arg(what));
+    const QByteArray ace = QUrl::toAce(trimmed);
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    if (ace.isEmpty() || !valid.match(QString::fromLatin1(ace)).hasMatch())
+        throw FtpError(QStringLiteral("The %1 \"%2\" is not a valid host name.").arg(what, trimmed));
+    return ace;
+}
+
+int FtpPortOrDefault(int port)
+{
+    return port > 0 && port <= 65535 ? port : 21;
+}
+
+// The directory as a URL path: each segment percent-encoded, an absolute directory kept absolute
+// through an encoded leading "/", no trailing "/".
+QByteArray EncodeFtpDirectory(const QString& directory)
+{
+    QString dir = directory;
+    const bool absolute = dir.startsWith(QLatin1Char('/'));
+    while (dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    if (absolute)
+        dir.remove(0, 1);
+    QByteArray path = absolute ? QByteArray("%2F") : QByteArray();
+    if (dir.isEmpty())
+        return path;
+    const QStringList segments = dir.split(QLatin1Char('/'));
+    for (int i = 0; i < segments.size(); ++i) {
+        if (i > 0)
+            path += '/';
+        path += QUrl::toPercentEncoding(segments[i]);
+    }
+    return path;
+}
+
+void CheckFtpRemoteName(const QString& name)
+{
+    CheckFtpValue(QStringLiteral("file name"), name);
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        throw FtpError(QStringLiteral("\"%1\" is not a valid file name on the server.").arg(name));
+}

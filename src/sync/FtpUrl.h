@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Building FTP URLs for libcurl from the user's settings, and the checks that keep a value from
+// smuggling a second FTP command into the one it is sent in. The checks throw FtpError.
+
+void CheckFtpValue(const QString& what, const QString& value);
+// The host in ASCII form for a URL; empty or malformed hosts are refused.
+QByteArray FtpHostForUrl(const QString& host, const QString& what);
+// A port outside 1..65535 (a field that was not a number arrives as 0) means the standard port 21.
+int FtpPortOrDefault(int port);
+QByteArray EncodeFtpDirectory(const QString& directory);
+void CheckFtpRemoteName(const QString& name);
