@@ -145,6 +145,11 @@ void BM_Merge(benchmark::State& state)
     const QByteArray remote = RemoteFile();
     for (auto _ : state) {
         state.PauseTiming();
+        // Every entry is older here than in the file, as after edits on the other machine.
+        DbStatement reset(dm1->MainConnection);
+        reset.setSql(QStringLiteral("update PELLORA_MAIN set SYNCVERSION = 0"));
+        reset.execute();
+        dm1->MainConnection.commitRetaining();
         QFile file(GetSyncFilePath());
         file.open(QIODevice::WriteOnly);
         file.write(remote);
