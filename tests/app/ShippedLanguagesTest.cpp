@@ -23,8 +23,6 @@ TEST_P(ShippedLanguageTest, HasAHeaderAndATextForEveryUsedId)
 {
     const QString path =
         QStringLiteral(TRELVANI_SOURCE_DIR "/data/language/") + QString::fromLatin1(GetParam());
-    if (!QFile::exists(path))
-        GTEST_SKIP() << "not shipped yet";
     RecordingMessages messages;
     ASSERT_TRUE(LoadLanguageFileFrom(path));
     EXPECT_FALSE(GetActiveLanguageName().isEmpty());
