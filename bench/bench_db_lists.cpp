@@ -1,6 +1,7 @@
 // Opening the entry list until every calculated column is decrypted, against the floor of its cipher
 // work: the same number of field decryptions at the single-thread cost measured in this run, divided by
 // the number of cores. Also the time until the first screenful (40 rows) can be painted.
+#include "BenchSupport.h"
 #include "app/Settings.h"
 #include "db/DataModule.h"
 #include "db/ListLoader.h"
@@ -11,11 +12,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -106,45 +105,30 @@ void BM_FirstScreenful(benchmark::State& state)
 }
 BENCHMARK(BM_FirstScreenful)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            seconds[run.benchmark_name()] =
-                run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1e-3 : 1e-9);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    BenchHome home;
     g_folder = home.path();
     // Every calculated column, the password included, is decrypted.
     WriteSettingInt(QStringLiteral("PassVisible"), QString(), 1);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    SecondsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double one = reporter.seconds["BM_DecryptOneField"];
+    const double one = reporter.wall["BM_DecryptOneField"];
     const int cores = std::max(1, QThread::idealThreadCount());
     for (int entries : {1000, 10000}) {
         const double measured =
-            reporter.seconds["BM_OpenListFullyDecrypted/" + std::to_string(entries) + "/iterations:3"];
+            reporter.wall["BM_OpenListFullyDecrypted/" + std::to_string(entries) + "/iterations:3"];
         const double floor = one * entries * 3 / cores;
         if (measured > 0 && floor > 0)
             std::printf(
                 "%d entries: fully decrypted in %.1f ms, floor %.1f ms (%d cores): %.2f x the floor\n",
                 entries, measured * 1e3, floor * 1e3, cores, measured / floor);
     }
-    const double first = reporter.seconds["BM_FirstScreenful/iterations:3"];
+    const double first = reporter.wall["BM_FirstScreenful/iterations:3"];
     if (first > 0)
         std::printf("10000 entries: first 40 rows ready after %.1f ms\n", first * 1e3);
     DataModuleDestroy();

@@ -2,6 +2,7 @@
 // same run: "select *" of 10,000 entries (with the notes blob of every row and an icon on every tenth)
 // against the same rows without the two blob columns. The ratio shows what the blobs add to the time
 // before a list can show its first rows.
+#include "BenchSupport.h"
 #include "db/DataModule.h"
 #include "db/RowSetReader.h"
 #include "db/Statement.h"
@@ -11,7 +12,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -78,18 +78,6 @@ void BM_SelectWithoutBlobs(benchmark::State& state)
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SelectWithoutBlobs)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -101,10 +89,10 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    SecondsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double all = reporter.times["BM_SelectAll/iterations:5"];
-    const double plain = reporter.times["BM_SelectWithoutBlobs/iterations:5"];
+    const double all = reporter.wall["BM_SelectAll"] * 1e3;
+    const double plain = reporter.wall["BM_SelectWithoutBlobs"] * 1e3;
     if (all > 0 && plain > 0)
         std::printf(
             "\n10,000 entries: select * takes %.2f x the select without blobs (%.1f ms against %.1f ms)\n",

@@ -5,6 +5,7 @@
 //    encryptions per entry;
 //  - the export copies the stored secrets as they are and needs no cipher work at all; it is shown
 //    against the same floor, to say what it adds to a sync.
+#include "BenchSupport.h"
 #include "app/Settings.h"
 #include "db/DataModule.h"
 #include "db/OpenDatabase.h"
@@ -19,10 +20,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -162,24 +161,6 @@ void BM_Merge(benchmark::State& state)
 }
 BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Wall time is what the user waits (the merge also waits for the disk); CPU time is steadier when
-// other work loads the machine. Both ratios are printed.
-class SecondsReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const double unit = run.time_unit == benchmark::kMillisecond ? 1e-3 : 1e-9;
-            wall[run.run_name.function_name] = run.GetAdjustedRealTime() * unit;
-            cpu[run.run_name.function_name] = run.GetAdjustedCPUTime() * unit;
-        }
-    }
-    std::map<std::string, double> wall;
-    std::map<std::string, double> cpu;
-};
-
 void PrintRatios(const char* clock, std::map<std::string, double>& seconds)
 {
     const double floor = kEntries * (3 * seconds["BM_DecryptOneField"] + 4 * seconds["BM_EncryptOneField"]);
@@ -202,9 +183,7 @@ void PrintRatios(const char* clock, std::map<std::string, double>& seconds)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    BenchHome home;
     g_folder = home.path();
     benchmark::Initialize(&argc, argv);
     SecondsReporter reporter;

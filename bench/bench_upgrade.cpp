@@ -1,6 +1,7 @@
 // The upgrade of a version-5 database with 2,000 entries (each with one history row) to the current
 // schema, against the floor of its cipher work measured in the same run: every legacy decryption and
 // every field encryption the conversion has to make, one after the other on one thread.
+#include "BenchSupport.h"
 #include "OldDatabaseFixture.h"
 #include "app/CodePage.h"
 #include "db/DataModule.h"
@@ -12,10 +13,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -81,42 +80,25 @@ void BM_UpgradeVersion5(benchmark::State& state)
 }
 BENCHMARK(BM_UpgradeVersion5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e-3;
-            cpuSeconds[run.benchmark_name()] = run.GetAdjustedCPUTime() * 1e-3;
-        }
-    }
-    std::map<std::string, double> seconds;
-    std::map<std::string, double> cpuSeconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    BenchHome home;
     g_folder = home.path();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    SecondsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::string floorName = "BM_CipherFloor/iterations:3";
     const std::string upgradeName = "BM_UpgradeVersion5/iterations:3";
-    const double floor = reporter.seconds[floorName];
-    const double upgrade = reporter.seconds[upgradeName];
+    const double floor = reporter.wall[floorName];
+    const double upgrade = reporter.wall[upgradeName];
     if (floor > 0 && upgrade > 0)
         std::printf("version 5, %d entries: upgraded in %.0f ms, cipher floor %.0f ms: %.2f x the floor "
                     "(processor time of this thread: %.2f x)\n",
                     kEntries, upgrade * 1e3, floor * 1e3, upgrade / floor,
-                    reporter.cpuSeconds[upgradeName] / reporter.cpuSeconds[floorName]);
+                    reporter.cpu[upgradeName] / reporter.cpu[floorName]);
     DataModuleDestroy();
     return 0;
 }

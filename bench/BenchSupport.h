@@ -1,0 +1,45 @@
+#pragma once
+
+// Shared by the benchmark programs: folders of their own, and the times of every run for the ratios
+// each program prints against a reference measured in the same run.
+#include <QString>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <string>
+
+// Settings and data folders of this run in a temporary folder, so a run never touches the user's own.
+class BenchHome
+{
+public:
+    BenchHome()
+    {
+        qputenv("XDG_CONFIG_HOME", (m_dir.path() + QStringLiteral("/config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (m_dir.path() + QStringLiteral("/data")).toLocal8Bit());
+    }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Prints as usual and keeps the wall and processor time of every run in seconds, by its full name
+// ("BM_X/1000/iterations:3") and by its function name ("BM_X"). Wall time is what the user waits;
+// processor time is steadier when other work loads the machine.
+class SecondsReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const double unit = 1.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            for (const std::string& name : {run.benchmark_name(), run.run_name.function_name}) {
+                wall[name] = run.GetAdjustedRealTime() * unit;
+                cpu[name] = run.GetAdjustedCPUTime() * unit;
+            }
+        }
+    }
+    std::map<std::string, double> wall;
+    std::map<std::string, double> cpu;
+};
