@@ -62,8 +62,13 @@ void DecryptionCache::work()
         for (size_t cell = begin; cell < end && !m_cancel.load(std::memory_order_relaxed); ++cell)
             claimAndDecrypt(cell);
     }
-    if (m_running.fetch_sub(1) == 1 && !m_cancel.load() && m_onFinished)
+    const bool last = m_running.fetch_sub(1) == 1;
+    if (last && !m_cancel.load() && m_onFinished)
         m_onFinished();
+    if (last) {
+        const std::lock_guard<std::mutex> lock(m_waitMutex);
+        m_threadsDone.notify_all();
+    }
 }
 
 QString DecryptionCache::value(int row, int column)
@@ -89,8 +94,9 @@ void DecryptionCache::waitUntilFinished()
 {
     for (size_t cell = 0; cell < m_stored.size(); ++cell)
         claimAndDecrypt(cell);
-    while (!finished())
-        std::this_thread::yield();
+    // What is left is held by background threads; they end once their cells are done.
+    std::unique_lock<std::mutex> lock(m_waitMutex);
+    m_threadsDone.wait(lock, [this] { return finished() || m_running.load() == 0; });
 }
 
 void DecryptionCache::wipe()

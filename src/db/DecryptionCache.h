@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -52,4 +54,7 @@ private:
     std::atomic<int> m_running{0};
     std::function<void()> m_onFinished;
     std::vector<std::thread> m_threads;
+    // Wakes a caller waiting for the last cells that background threads still hold.
+    std::mutex m_waitMutex;
+    std::condition_variable m_threadsDone;
 };
