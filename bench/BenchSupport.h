@@ -2,6 +2,8 @@
 
 // Shared by the benchmark programs: folders of their own, and the times of every run for the ratios
 // each program prints against a reference measured in the same run.
+#include "security/FieldCipher.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -43,3 +45,11 @@ public:
     std::map<std::string, double> wall;
     std::map<std::string, double> cpu;
 };
+
+// One field decryption of a typical user name on one thread: the unit of the cipher floors.
+inline void MeasureOneFieldDecryption(benchmark::State& state, const QString& key)
+{
+    const QString stored = EncryptText(QStringLiteral("user42@example.org"), key);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DecryptText(stored, key));
+}

@@ -57,10 +57,7 @@ bool Open(const QString& path)
 // One field decryption on one thread: the unit of the floor.
 void BM_DecryptOneField(benchmark::State& state)
 {
-    const QString key = MakeDbKey(kPassword);
-    const QString stored = EncryptText(QStringLiteral("user42@example.org"), key);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DecryptText(stored, key));
+    MeasureOneFieldDecryption(state, MakeDbKey(kPassword));
 }
 BENCHMARK(BM_DecryptOneField);
 

@@ -111,10 +111,7 @@ BENCHMARK(BM_EncryptOneField);
 
 void BM_DecryptOneField(benchmark::State& state)
 {
-    const QString key = MakeDbKey(kPassword);
-    const QString stored = EncryptText(QStringLiteral("user42@example.org"), key);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DecryptText(stored, key));
+    MeasureOneFieldDecryption(state, MakeDbKey(kPassword));
 }
 BENCHMARK(BM_DecryptOneField);
 

@@ -21,52 +21,42 @@ DbValue DbValue::blob(QByteArray bytes, bool isText, bool utf8)
     return v;
 }
 
-DbValue DbValue::integer(qint64 value)
+DbValue DbValue::withValue(Type type, QVariant value)
 {
     DbValue v;
-    v.m_type = Type::Integer;
-    v.m_value = value;
+    v.m_type = type;
+    v.m_value = std::move(value);
     return v;
+}
+
+DbValue DbValue::integer(qint64 value)
+{
+    return withValue(Type::Integer, QVariant::fromValue(value));
 }
 
 DbValue DbValue::real(double value)
 {
-    DbValue v;
-    v.m_type = Type::Real;
-    v.m_value = value;
-    return v;
+    return withValue(Type::Real, QVariant::fromValue(value));
 }
 
 DbValue DbValue::date(QDate value)
 {
-    DbValue v;
-    v.m_type = Type::Date;
-    v.m_value = value;
-    return v;
+    return withValue(Type::Date, QVariant::fromValue(value));
 }
 
 DbValue DbValue::timestamp(QDateTime value)
 {
-    DbValue v;
-    v.m_type = Type::Timestamp;
-    v.m_value = value;
-    return v;
+    return withValue(Type::Timestamp, QVariant::fromValue(value));
 }
 
 DbValue DbValue::time(QTime value)
 {
-    DbValue v;
-    v.m_type = Type::Time;
-    v.m_value = value;
-    return v;
+    return withValue(Type::Time, QVariant::fromValue(value));
 }
 
 DbValue DbValue::boolean(bool value)
 {
-    DbValue v;
-    v.m_type = Type::Boolean;
-    v.m_value = value;
-    return v;
+    return withValue(Type::Boolean, QVariant::fromValue(value));
 }
 
 QString DbValue::asString() const

@@ -48,6 +48,8 @@ public:
     bool isTextBlob() const { return m_type == Type::Blob && m_textBlob; }
 
 private:
+    static DbValue withValue(Type type, QVariant value);
+
     Type m_type = Type::Null;
     bool m_utf8 = true;
     bool m_textBlob = false;

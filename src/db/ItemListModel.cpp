@@ -145,16 +145,21 @@ void ItemListModel::load()
     endResetModel();
 }
 
+QString ItemListModel::orderLine() const
+{
+    return m_sql.isEmpty() ? m_definition.orderLine : m_sql.last();
+}
+
 void ItemListModel::showAll()
 {
-    const QString order = m_sql.isEmpty() ? m_definition.orderLine : m_sql.last();
+    const QString order = orderLine();
     setSql({m_definition.selectLine, order});
     load();
 }
 
 void ItemListModel::quickFilter(const QString& caption, int tag)
 {
-    const QString order = m_sql.isEmpty() ? m_definition.orderLine : m_sql.last();
+    const QString order = orderLine();
     const QString column = m_definition.filterColumn;
     QStringList lines{m_definition.selectLine + QStringLiteral(" where ")};
     if (tag == 2) {
@@ -176,7 +181,7 @@ void ItemListModel::quickFilter(const QString& caption, int tag)
 
 void ItemListModel::findExpiredPasswords()
 {
-    const QString order = m_sql.isEmpty() ? m_definition.orderLine : m_sql.last();
+    const QString order = orderLine();
     setSql({QStringLiteral("select * from PELLORA_MAIN where DAYSVALID > 0"),
             QStringLiteral(" and PELLORAINDEX in"),
             QStringLiteral("(select PELLORAINDEX from PELLORA_HISTORY group by PELLORAINDEX having "
@@ -187,7 +192,7 @@ void ItemListModel::findExpiredPasswords()
 
 void ItemListModel::findNotUniquePasswords()
 {
-    const QString order = m_sql.isEmpty() ? m_definition.orderLine : m_sql.last();
+    const QString order = orderLine();
     setSql({QStringLiteral("select * from PELLORA_MAIN"), order});
     m_notUnique = true;
     load();

@@ -74,6 +74,8 @@ Q_SIGNALS:
 
 private:
     void load();
+    // The last line of the select: the ordering every rebuild keeps.
+    QString orderLine() const;
     QString calcText(int row, int calcIndex) const;
 
     const ListDefinition& m_definition;

@@ -33,6 +33,18 @@ QString CreateTestDatabase(const QString& fileName, const QString& masterPasswor
     return path;
 }
 
+QByteArray HoldDatabaseInAnotherProcess(QProcess& holder, const QString& path)
+{
+    holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
+    if (!holder.waitForStarted())
+        return {};
+    holder.write("select 'READY' from RDB$DATABASE;\n");
+    QByteArray output;
+    while (!output.contains("READY") && holder.waitForReadyRead(20000))
+        output += holder.readAll();
+    return output;
+}
+
 void DbFixture::SetUp()
 {
     databasePath = CreateTestDatabase();

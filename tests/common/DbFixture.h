@@ -2,6 +2,7 @@
 
 #include "TestEnv.h"
 
+#include <QProcess>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,11 @@ void LoadEnglishForTests();
 // an empty text (with a test failure recorded) when creating or opening failed.
 QString CreateTestDatabase(const QString& fileName = QStringLiteral("test.fdb"),
                            const QString& masterPassword = QString::fromLatin1(kTestMasterPassword));
+
+// Starts isql-fb on the database and waits until it has the file open, as another program of the
+// user would hold it. The child inherits the lock folder, so both processes coordinate on one file.
+// Returns isql's output so far; it holds "READY" when the file is held.
+QByteArray HoldDatabaseInAnotherProcess(QProcess& holder, const QString& path);
 
 // A test with an open fresh database; the messages of the core are recorded, dm1 is freed afterwards.
 class DbFixture : public ::testing::Test

@@ -178,14 +178,8 @@ TEST_F(BackupRestore, RestoreLeavesADatabaseThatAnotherProgramHoldsAlone)
 {
     ASSERT_TRUE(BackupDatabase(databasePath, backupFile(), false, progress()));
     ASSERT_TRUE(dm1->CloseDatabase());
-    QProcess holder; // inherits the lock folder, so both processes see each other
-    holder.start(QStringLiteral("isql-fb"),
-                 {QStringLiteral("-user"), QStringLiteral("SYSDBA"), databasePath});
-    ASSERT_TRUE(holder.waitForStarted());
-    holder.write("select 'READY' from RDB$DATABASE;\n");
-    QByteArray output;
-    while (!output.contains("READY") && holder.waitForReadyRead(20000))
-        output += holder.readAll();
+    QProcess holder;
+    const QByteArray output = HoldDatabaseInAnotherProcess(holder, databasePath);
     ASSERT_TRUE(output.contains("READY")) << output.constData();
     const ino_t before = inodeOf(databasePath);
     statuses.clear();

@@ -86,14 +86,8 @@ TEST_F(OpenDatabaseTest, EmptyPathOpensTheDefaultDatabase)
 TEST_F(OpenDatabaseTest, FileInUseByAnotherProcessGetsAClearMessage)
 {
     dm1->CloseDatabase();
-    QProcess holder; // inherits FIREBIRD_LOCK, so both processes coordinate on one lock folder
-    holder.start(QStringLiteral("isql-fb"),
-                 {QStringLiteral("-user"), QStringLiteral("SYSDBA"), databasePath});
-    ASSERT_TRUE(holder.waitForStarted());
-    holder.write("select 'READY' from RDB$DATABASE;\n");
-    QByteArray output;
-    while (!output.contains("READY") && holder.waitForReadyRead(20000))
-        output += holder.readAll();
+    QProcess holder;
+    const QByteArray output = HoldDatabaseInAnotherProcess(holder, databasePath);
     ASSERT_TRUE(output.contains("READY")) << output.constData();
 
     EXPECT_FALSE(OpenDatabase(databasePath, kPassword));
