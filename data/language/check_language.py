@@ -4,10 +4,12 @@
 Every *.dat file must
   - start with a UTF-8 byte-order mark and be valid UTF-8,
   - end every line with CR LF (no bare CR or LF),
-  - have exactly 236 lines: line 0 is the header "Language | Translator",
-    line n (1..235) is "NNNN=text" with NNNN the four-digit id n,
+  - have exactly 460 lines: line 0 is the header "Language | Translator",
+    line n (1..459) is "NNNN=text" with NNNN the four-digit id n,
   - have a non-empty text for every id in use, and "(unused)" for the
-    ids that the program never reads.
+    ids that the program never reads. Ids from 236 on are our own additions,
+    handed out in blocks; an id of a block not yet taken reads "(unused)" and
+    is unused in every file alike.
 Across files, every id must hold the same number of "%s" placeholders as in
 english.dat, and no other "%" sequence.
 
@@ -20,7 +22,8 @@ import os
 import re
 import sys
 
-LINES = 236
+LINES = 460
+FIRST_ADDED = 236
 UNUSED = {3, 39, 48, 51, 63, 67, 68, 104, 105, 106, 107, 118, 121, 123, 195, 230} | set(range(143, 157))
 BOM = b"\xef\xbb\xbf"
 
@@ -57,7 +60,9 @@ def read(path, errors):
             errors.append("%s: line %d does not start with %r" % (name, n, prefix))
             continue
         t = line[5:].strip()
-        if n in UNUSED:
+        if n >= FIRST_ADDED and t == "(unused)":
+            pass
+        elif n in UNUSED:
             if t != "(unused)":
                 errors.append("%s: unused id %d holds %r" % (name, n, t))
         elif not t:
@@ -90,6 +95,8 @@ def main():
             for n, t in texts.items():
                 if n not in reference:
                     continue
+                if (t == "(unused)") != (reference[n] == "(unused)"):
+                    errors.append("%s: id %d is used in one of it and english.dat only" % (name, n))
                 if placeholders(t) != placeholders(reference[n]):
                     errors.append("%s: id %d has %d %%s, english.dat %d"
                                   % (name, n, placeholders(t), placeholders(reference[n])))

@@ -1,10 +1,10 @@
 #include "app/GlobalFunctions.h"
 #include "app/SingleInstance.h"
 #include "db/DataModule.h"
-#include "ui/AppLook.h"
-#include "ui/GuiMessages.h"
-#include "ui/MainForm.h"
-#include "ui/WaitForm.h"
+#include "ui/common/AppLook.h"
+#include "ui/common/GuiMessages.h"
+#include "ui/mainwindow/MainForm.h"
+#include "ui/dialogs/WaitForm.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>

@@ -6,7 +6,8 @@
 
 namespace {
 
-// Every id a window or message uses; the rest of the 236 lines are placeholders.
+// Every id of the original table that a window or message uses; the ids from 236 on are checked by
+// data/language/check_language.py.
 bool isUsedId(int id)
 {
     static const int unused[] = {3, 39, 48, 51, 63, 67, 68, 104, 105, 106, 107, 118, 121, 123, 195, 230};

@@ -2,11 +2,11 @@
 
 #include "app/Language.h"
 #include "app/Settings.h"
-#include "ui/DatabaseSession.h"
-#include "ui/KnownDatabases.h"
-#include "ui/LinkLabel.h"
-#include "ui/LogonForm.h"
-#include "ui/NewDatabaseForm.h"
+#include "ui/mainwindow/DatabaseSession.h"
+#include "ui/dialogs/KnownDatabases.h"
+#include "ui/widgets/LinkLabel.h"
+#include "ui/dialogs/LogonForm.h"
+#include "ui/dialogs/NewDatabaseForm.h"
 
 #include <QComboBox>
 #include <QDir>

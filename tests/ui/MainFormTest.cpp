@@ -2,16 +2,16 @@
 
 #include "app/Language.h"
 #include "app/Settings.h"
-#include "ui/AppLook.h"
-#include "ui/DetailsRegion.h"
-#include "ui/ItemGrid.h"
-#include "ui/ItemGridView.h"
-#include "ui/MainCommands.h"
-#include "ui/MainForm.h"
-#include "ui/MainTray.h"
-#include "ui/QuickFilterPanel.h"
-#include "ui/RibbonBar.h"
-#include "ui/RibbonGroup.h"
+#include "ui/common/AppLook.h"
+#include "ui/mainwindow/DetailsRegion.h"
+#include "ui/views/ItemGrid.h"
+#include "ui/views/ItemGridView.h"
+#include "ui/mainwindow/MainCommands.h"
+#include "ui/mainwindow/MainForm.h"
+#include "ui/mainwindow/MainTray.h"
+#include "ui/mainwindow/QuickFilterPanel.h"
+#include "ui/ribbon/RibbonBar.h"
+#include "ui/ribbon/RibbonGroup.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "UiTestSupport.h"
 
 #include "app/Language.h"
-#include "ui/DatabaseSession.h"
-#include "ui/KnownDatabases.h"
-#include "ui/NewDatabaseForm.h"
+#include "ui/mainwindow/DatabaseSession.h"
+#include "ui/dialogs/KnownDatabases.h"
+#include "ui/dialogs/NewDatabaseForm.h"
 
 #include <QFileInfo>
 #include <QLabel>

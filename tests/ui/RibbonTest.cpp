@@ -1,9 +1,9 @@
 #include "UiTestSupport.h"
 
-#include "ui/MainCommands.h"
-#include "ui/QuickAccessBar.h"
-#include "ui/RibbonBar.h"
-#include "ui/RibbonGroup.h"
+#include "ui/mainwindow/MainCommands.h"
+#include "ui/ribbon/QuickAccessBar.h"
+#include "ui/ribbon/RibbonBar.h"
+#include "ui/ribbon/RibbonGroup.h"
 
 #include <QAction>
 #include <QFontMetrics>

@@ -4,9 +4,9 @@
 #include "app/Settings.h"
 #include "db/DataModule.h"
 #include "db/PelloraMain.h"
-#include "ui/DatabaseSession.h"
-#include "ui/LogonForm.h"
-#include "ui/NewDatabaseForm.h"
+#include "ui/mainwindow/DatabaseSession.h"
+#include "ui/dialogs/LogonForm.h"
+#include "ui/dialogs/NewDatabaseForm.h"
 
 #include <QLineEdit>
 #include <QPushButton>

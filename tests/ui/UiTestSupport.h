@@ -2,7 +2,7 @@
 
 #include "DbFixture.h"
 #include "TestEnv.h"
-#include "ui/DialogRunner.h"
+#include "ui/common/DialogRunner.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 
 #include "app/Language.h"
 #include "app/Platform.h"
-#include "ui/AboutForm.h"
-#include "ui/VersionInfo.h"
-#include "ui/WebLinks.h"
+#include "ui/dialogs/AboutForm.h"
+#include "ui/common/VersionInfo.h"
+#include "ui/common/WebLinks.h"
 
 #include <QDesktopServices>
 #include <QDir>

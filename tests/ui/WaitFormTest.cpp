@@ -2,7 +2,7 @@
 
 #include "app/Language.h"
 #include "app/WaitSeam.h"
-#include "ui/WaitForm.h"
+#include "ui/dialogs/WaitForm.h"
 
 #include <QLabel>
 #include <QProgressBar>

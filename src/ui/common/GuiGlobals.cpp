@@ -1,0 +1,73 @@
+#include "ui/common/GuiGlobals.h"
+
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "app/TextFormat.h"
+#include "ui/common/UiResources.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QIcon>
+#include <QLabel>
+#include <QMimeData>
+#include <QPixmap>
+
+void CopyToClipboard(const QString& text)
+{
+    auto* data = new QMimeData;
+    data->setText(text);
+    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void LoadBlobBitmap(QLabel* image, const QByteArray& blob, bool isNull)
+{
+    QPixmap picture;
+    if (isNull || !picture.loadFromData(blob)) {
+        image->clear();
+        return;
+    }
+    image->setPixmap(picture);
+}
+
+int FillLanguageList(QComboBox* combo)
+{
+    InitUiResources();
+    combo->clear();
+    for (const LanguageItem& item : ListLanguages()) {
+        QIcon flag;
+        if (item.flagIndex >= 0)
+            flag = QIcon(QStringLiteral(":/ui/flags/%1.png").arg(item.flagIndex, 2, 10, QLatin1Char('0')));
+        combo->addItem(flag, item.display, item.display);
+    }
+    return combo->count();
+}
+
+int SelectStoredLanguage(QComboBox* combo, bool fallbackToEnglish)
+{
+    int index = combo->findData(AutoFormatText(ReadSettingStr(QStringLiteral("Language"), QString())));
+    if (index < 0 && fallbackToEnglish)
+        index = combo->findData(QStringLiteral("English"));
+    combo->setCurrentIndex(index);
+    return index;
+}
+
+namespace {
+std::function<void(int, const QString&)>& statusSink()
+{
+    static std::function<void(int, const QString&)> sink;
+    return sink;
+}
+} // namespace
+
+void SetStatusTextSink(std::function<void(int panel, const QString& text)> sink)
+{
+    statusSink() = std::move(sink);
+}
+
+void ShowStatusText(int panel, const QString& text)
+{
+    if (statusSink())
+        statusSink()(panel, text);
+}

@@ -1,0 +1,85 @@
+#include "ui/dialogs/KnownDatabases.h"
+
+#include "app/Platform.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QStringList readLines()
+{
+    QFile file(KnownDatabasesFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        lines << QString::fromUtf8(line).trimmed();
+    return lines;
+}
+
+} // namespace
+
+QString KnownDatabasesFile()
+{
+    return GetDatabaseFolder() + QStringLiteral("database.lst");
+}
+
+bool KnownDatabasesFileExists()
+{
+    return QFileInfo(KnownDatabasesFile()).isFile();
+}
+
+bool SameDatabasePath(const QString& a, const QString& b)
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+#else
+    return a == b;
+#endif
+}
+
+bool ContainsDatabasePath(const QStringList& paths, const QString& path)
+{
+    for (const QString& known : paths) {
+        if (SameDatabasePath(known, path))
+            return true;
+    }
+    return false;
+}
+
+QStringList ReadKnownDatabases()
+{
+    QStringList paths;
+    for (const QString& line : readLines()) {
+        if (!line.isEmpty() && QFileInfo(line).isFile() && !paths.contains(line))
+            paths << line;
+    }
+    return paths;
+}
+
+bool WriteKnownDatabases(const QStringList& paths)
+{
+    QSaveFile file(KnownDatabasesFile());
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // The list tells where the user's password databases are: for the user's eyes only.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    for (const QString& path : paths)
+        file.write(path.toUtf8() + '\n');
+    return file.commit();
+}
+
+bool AddKnownDatabase(const QString& path)
+{
+    QStringList lines;
+    for (const QString& line : readLines()) {
+        if (!line.isEmpty())
+            lines << line;
+    }
+    if (ContainsDatabasePath(lines, path))
+        return true;
+    lines << path;
+    return WriteKnownDatabases(lines);
+}

@@ -1,0 +1,291 @@
+#include "ui/dialogs/LogonForm.h"
+
+#include "app/Language.h"
+#include "app/MessageSeam.h"
+#include "app/Platform.h"
+#include "app/Settings.h"
+#include "sync/SyncTriggers.h"
+#include "ui/common/AppLook.h"
+#include "ui/mainwindow/DatabaseSession.h"
+#include "ui/common/DialogRunner.h"
+#include "ui/common/GuiGlobals.h"
+#include "ui/dialogs/KnownDatabases.h"
+#include "ui/widgets/LinkLabel.h"
+#include "ui/dialogs/NewDatabaseForm.h"
+#include "ui/common/VersionInfo.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const int kHeaderHeight = 78;
+}
+
+QString LogonVersionText()
+{
+    QString text = TVersionInfo().VersionText();
+    if (IsUsbMode())
+        text += QStringLiteral(" (USB mode)");
+    return text;
+}
+
+TLogon_frm::TLogon_frm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Logon_frm"));
+    // No title-bar buttons: the dialog ends through OK or Cancel (Esc) only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(450, 305);
+    setWindowIcon(ProgramIcon());
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(ProgramIcon().pixmap(48, 48));
+    lHeaderTop = new QLabel(QStringLiteral("Trelvani"), this);
+    QFont headerFont = lHeaderTop->font();
+    headerFont.setPixelSize(23);
+    headerFont.setBold(true);
+    lHeaderTop->setFont(headerFont);
+    lHeaderTop->setStyleSheet(QStringLiteral("color: #800000;"));
+    lVersion = new QLabel(LogonVersionText(), this);
+    lVersion->setStyleSheet(QStringLiteral("color: #7a7f86;"));
+
+    cbLanguage = new QComboBox(this);
+    cbLanguage->setMaxVisibleItems(20);
+    cbLanguage->setMinimumWidth(130);
+
+    lDatabase = new QLabel(this);
+    beDatabase = new QComboBox(this);
+    beDatabase->setEditable(true);
+    beDatabase->setInsertPolicy(QComboBox::NoInsert);
+    beDatabase->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    beDatabase->setMinimumContentsLength(20);
+    lDatabase->setBuddy(beDatabase);
+    bBrowse = new QToolButton(this);
+    bBrowse->setIcon(CommandIcon(QStringLiteral("folder")));
+    bBrowse->setToolTip(QStringLiteral("Browse..."));
+    bBrowse->setFocusPolicy(Qt::StrongFocus);
+
+    lPassword = new QLabel(this);
+    ePassword = new QLineEdit(this);
+    ePassword->setEchoMode(QLineEdit::Password);
+    lPassword->setBuddy(ePassword);
+
+    lCreateNewDbLink = new LinkLabel(QStringLiteral("Click here to create a new database"), this);
+    QFont linkFont = lCreateNewDbLink->font();
+    linkFont.setPixelSize(13);
+    lCreateNewDbLink->setFont(linkFont);
+
+    bOk = new QPushButton(QStringLiteral("OK"), this);
+    bOk->setDefault(true);
+    bOk->setEnabled(false);
+    bCancel = new QPushButton(QStringLiteral("Cancel"), this);
+
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    titles->addWidget(lHeaderTop);
+    titles->addWidget(lVersion);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(16, 12, 16, 0);
+    header->addWidget(icon);
+    header->addSpacing(8);
+    header->addLayout(titles);
+    header->addStretch(1);
+    header->addWidget(cbLanguage, 0, Qt::AlignTop);
+
+    auto* databaseRow = new QHBoxLayout;
+    databaseRow->setSpacing(4);
+    databaseRow->addWidget(beDatabase, 1);
+    databaseRow->addWidget(bBrowse);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(bOk);
+    buttons->addWidget(bCancel);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(24, 0, 24, 16);
+    body->setSpacing(4);
+    body->addWidget(lDatabase);
+    body->addLayout(databaseRow);
+    body->addSpacing(8);
+    body->addWidget(lPassword);
+    body->addWidget(ePassword);
+    body->addSpacing(14);
+    body->addWidget(lCreateNewDbLink, 0, Qt::AlignLeft);
+    body->addStretch(1);
+    body->addLayout(buttons);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(header);
+    layout->addSpacing(kHeaderHeight - 60);
+    layout->addLayout(body, 1);
+
+    setTabOrder(cbLanguage, beDatabase);
+    setTabOrder(beDatabase, bBrowse);
+    setTabOrder(bBrowse, ePassword);
+    setTabOrder(ePassword, bOk);
+    setTabOrder(bOk, bCancel);
+    setTabOrder(bCancel, lCreateNewDbLink);
+
+    // Creation: touch mode comes with the look; languages; texts; known databases; last database.
+    FillLanguages(true);
+    AssignTexts();
+    for (const QString& path : ReadKnownDatabases())
+        AddKnownDatabase(path);
+    beDatabase->setCurrentIndex(-1);
+    beDatabase->setEditText(ReadSettingStr(QStringLiteral("DB Location"), QString()));
+    if (beDatabase->currentText().trimmed().isEmpty() && beDatabase->count() > 0)
+        beDatabase->setCurrentIndex(0);
+
+    connect(cbLanguage, &QComboBox::currentIndexChanged, this, &TLogon_frm::cbLanguageChange);
+    connect(beDatabase, &QComboBox::currentTextChanged, this, &TLogon_frm::UpdateOkButton);
+    connect(ePassword, &QLineEdit::textChanged, this, &TLogon_frm::UpdateOkButton);
+    connect(bBrowse, &QToolButton::clicked, this, &TLogon_frm::beDatabaseBrowseClick);
+    connect(bOk, &QPushButton::clicked, this, &TLogon_frm::bOkClick);
+    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(lCreateNewDbLink, &LinkLabel::clicked, this, &TLogon_frm::lCreateNewDbLinkClick);
+    UpdateOkButton();
+}
+
+void TLogon_frm::FillLanguages(bool fallbackToEnglish)
+{
+    const QSignalBlocker blocker(cbLanguage);
+    FillLanguageList(cbLanguage);
+    SelectStoredLanguage(cbLanguage, fallbackToEnglish);
+}
+
+void TLogon_frm::AssignTexts()
+{
+    setWindowTitle(GetLangText(74));
+    lDatabase->setText(GetLangText(75) + QLatin1Char(':'));
+    lPassword->setText(GetLangText(27) + QLatin1Char(':'));
+    lCreateNewDbLink->setText(GetLangText(76));
+    bOk->setText(GetLangText(1));
+    bCancel->setText(GetLangText(2));
+}
+
+void TLogon_frm::AddKnownDatabase(const QString& path)
+{
+    if (!ContainsDatabasePath(KnownDatabases(), path))
+        beDatabase->addItem(path);
+}
+
+QStringList TLogon_frm::KnownDatabases() const
+{
+    QStringList paths;
+    for (int i = 0; i < beDatabase->count(); ++i)
+        paths << beDatabase->itemText(i);
+    return paths;
+}
+
+void TLogon_frm::UpdateOkButton()
+{
+    bOk->setEnabled(!beDatabase->currentText().trimmed().isEmpty() && !ePassword->text().trimmed().isEmpty());
+}
+
+void TLogon_frm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (beDatabase->currentText().trimmed().isEmpty())
+        beDatabase->setFocus();
+    else
+        ePassword->setFocus();
+    raise();
+    activateWindow();
+}
+
+void TLogon_frm::paintEvent(QPaintEvent* event)
+{
+    // The background picture: a warm header band over a white body.
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    QLinearGradient band(0, 0, 0, kHeaderHeight);
+    band.setColorAt(0, QColor(0xff, 0xf6, 0xee));
+    band.setColorAt(1, QColor(0xfb, 0xe3, 0xd0));
+    painter.fillRect(QRect(0, 0, width(), kHeaderHeight), band);
+    painter.fillRect(QRect(0, kHeaderHeight, width(), 2), Look::Accent());
+    QDialog::paintEvent(event);
+}
+
+void TLogon_frm::beDatabaseBrowseClick()
+{
+    QString folder = QFileInfo(beDatabase->currentText().trimmed()).absolutePath();
+    if (beDatabase->currentText().trimmed().isEmpty() || !QFileInfo(folder).isDir())
+        folder = GetDatabaseFolder();
+    const QString chosen =
+        Messages().chooseOpenFile(GetLangText(98), folder, QStringLiteral("Password Database (*.fdb)"));
+    if (!chosen.isEmpty()) {
+        AddKnownDatabase(chosen);
+        beDatabase->setEditText(chosen);
+        ePassword->setFocus();
+    }
+    if (beDatabase->currentText().contains(QLatin1Char('\'')))
+        ShowWarning(GetLangText(131));
+}
+
+void TLogon_frm::bOkClick()
+{
+    UpdateOkButton();
+    if (!bOk->isEnabled())
+        return;
+    // No busy cursor here: the opening asks and reports through message boxes, and a long upgrade
+    // shows the wait box.
+    const bool opened = Session::Open(beDatabase->currentText(), ePassword->text());
+    if (!opened) {
+        // An old database on a server cannot be used from here: the program ends, as after a cancel.
+        if (Session::UpgradeRefused()) {
+            reject();
+            return;
+        }
+        ePassword->setFocus();
+        ePassword->selectAll();
+        return;
+    }
+    const QString held = Session::HeldDatabasePath();
+    if (held.length() > 5)
+        WriteSettingStr(QStringLiteral("DB Location"), QString(), held);
+    setResult(QDialog::Accepted);
+    QApplication::processEvents();
+    if (Session::SyncAfterLogon())
+        ShowStatusText(1, QString::fromLatin1(kFtpSyncCompletedText));
+    accept();
+}
+
+void TLogon_frm::cbLanguageChange()
+{
+    if (cbLanguage->currentIndex() < 0)
+        return;
+    WriteSettingStr(QStringLiteral("Language"), QString(), cbLanguage->currentText());
+    LoadLanguageFile();
+    AssignTexts();
+}
+
+void TLogon_frm::lCreateNewDbLinkClick()
+{
+    TNewDatabase_frm dialog(this);
+    if (RunModal(dialog) == QDialog::Accepted) {
+        AddKnownDatabase(Session::HeldDatabasePath());
+        accept();
+        return;
+    }
+    // The new-database dialog may have switched the language.
+    FillLanguages(false);
+    AssignTexts();
+}
+
+void TLogon_frm::done(int result)
+{
+    // Every way out writes the drop-down back, which drops the entries whose files were gone.
+    WriteKnownDatabases(KnownDatabases());
+    QDialog::done(result);
+}

@@ -1,0 +1,86 @@
+#include "ui/mainwindow/DatabaseSession.h"
+
+#include "app/MessageSeam.h"
+#include "db/DataModule.h"
+#include "db/DbError.h"
+#include "db/OpenDatabase.h"
+#include "db/UpgradeSteps.h"
+#include "sync/SyncTriggers.h"
+
+namespace {
+QString g_loggedOnPath;
+} // namespace
+
+namespace Session {
+
+QString HeldDatabasePath()
+{
+    return dm1 ? dm1->MainConnection.database() : QString();
+}
+
+bool IsLoggedOn()
+{
+    return dm1 && dm1->MainConnection.connected() && !g_loggedOnPath.isEmpty() &&
+           g_loggedOnPath == dm1->MainConnection.database();
+}
+
+bool Open(const QString& path, const QString& password)
+{
+    g_loggedOnPath.clear();
+    if (!OpenDatabase(path, password))
+        return false;
+    g_loggedOnPath = HeldDatabasePath();
+    return true;
+}
+
+bool UpgradeRefused()
+{
+    return TakeUpgradeRefusal();
+}
+
+bool Create(const QString& path, const QString& password)
+{
+    Tdm1& dm = *DataModuleCreate();
+    g_loggedOnPath.clear();
+    if (!dm.CreateNewDatabase(path, password)) {
+        ShowError(QStringLiteral("The new database could not be created:\n%1\n\nCheck that the folder can be "
+                                 "written to and that no file of that name exists.")
+                      .arg(path));
+        return false;
+    }
+    try {
+        if (dm.MainConnection.inTransaction())
+            dm.MainConnection.commit();
+    } catch (const DbError& error) {
+        ShowError(error.message());
+        return false;
+    }
+    return true;
+}
+
+void Close()
+{
+    g_loggedOnPath.clear();
+    if (dm1)
+        dm1->CloseDatabase();
+}
+
+bool SyncAfterLogon()
+{
+    return SyncOnLogon();
+}
+
+void SyncBeforeLeaving()
+{
+    // A connection left open by a wrong password is no database the user worked in.
+    if (IsLoggedOn())
+        SyncBeforeNewDatabase();
+}
+
+void SyncAtClose()
+{
+    if (IsLoggedOn())
+        SyncOnClose();
+}
+
+} // namespace Session

@@ -1,0 +1,59 @@
+// The main window's commands that open a dialog or a web page, and the two check buttons of its
+// look.
+#include "ui/mainwindow/MainForm.h"
+
+#include "ui/dialogs/AboutForm.h"
+#include "ui/common/AppLook.h"
+#include "ui/views/ItemGrid.h"
+#include "ui/mainwindow/MainCommands.h"
+#include "ui/dialogs/NewDatabaseForm.h"
+#include "ui/mainwindow/QuickFilterPanel.h"
+#include "ui/common/WebLinks.h"
+
+#include <QAction>
+#include <QDialog>
+
+void TMainFormQV_frm::miNewDatabaseLClick()
+{
+    TNewDatabase_frm dialog(this);
+    // The lists of the database left behind must not stay on show for the new one.
+    if (ShowDialog(dialog) == QDialog::Accepted)
+        ReopenViews();
+}
+
+void TMainFormQV_frm::miAboutLClick()
+{
+    TAbout_frm about(this);
+    ShowDialog(about);
+}
+
+void TMainFormQV_frm::miExitLClick()
+{
+    close();
+}
+
+void TMainFormQV_frm::miQuickFilterLClick()
+{
+    QuickFilterPanel->setVisible(QuickFilterPanel->isHidden());
+    Commands->miQuickFilterL->setChecked(!QuickFilterPanel->isHidden());
+}
+
+void TMainFormQV_frm::miTouchMouseModeLClick()
+{
+    SetTouchMode(Commands->miTouchMouseModeL->isChecked());
+}
+
+void TMainFormQV_frm::dxBarLargeButton2Click()
+{
+    OpenWebAddress(SocialPageAddress());
+}
+
+void TMainFormQV_frm::dxBarLargeButton3Click()
+{
+    SendFeedback();
+}
+
+void TMainFormQV_frm::HelpClick()
+{
+    OpenHelpFile();
+}

@@ -1,0 +1,172 @@
+// The main window's showing, closing, placement and stay-on-top rule.
+#include "ui/mainwindow/MainForm.h"
+
+#include "app/Language.h"
+#include "app/MessageSeam.h"
+#include "app/Settings.h"
+#include "db/ItemListModel.h"
+#include "ui/mainwindow/DatabaseSession.h"
+#include "ui/common/DialogRunner.h"
+#include "ui/views/ItemGrid.h"
+#include "ui/views/ItemGridView.h"
+#include "ui/dialogs/KnownDatabases.h"
+#include "ui/dialogs/LogonForm.h"
+#include "ui/mainwindow/MainCommands.h"
+#include "ui/dialogs/NewDatabaseForm.h"
+#include "ui/mainwindow/QuickFilterPanel.h"
+#include "ui/mainwindow/StayOnTop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QSplitter>
+
+namespace {
+const QString kPlacement = QStringLiteral("MainFormQV_frm");
+}
+
+void TMainFormQV_frm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Every show by the program (start, return from the tray) leads to the logon once the window
+    // is on the screen; a window system's un-minimise is no new show.
+    if (!event->spontaneous())
+        QMetaObject::invokeMethod(this, &TMainFormQV_frm::FormShow, Qt::QueuedConnection);
+}
+
+void TMainFormQV_frm::FormShow()
+{
+    if (m_inShow || m_ended || m_closing || !isVisible())
+        return;
+    m_inShow = true;
+    timerTimeout.stop();
+    RestorePlacement();
+
+    bool done = false;
+    if (!KnownDatabasesFileExists() && AskYesNo(GetLangText(134))) {
+        TNewDatabase_frm dialog(this);
+        if (ShowDialog(dialog) == QDialog::Accepted) {
+            // The new database is open: the lists show it (empty), not what was there before.
+            ReopenViews();
+            done = true;
+        }
+    }
+    if (!done) {
+        if (isMinimized())
+            showNormal();
+        if (!Session::IsLoggedOn()) {
+            TLogon_frm logon;
+            if (ShowDialog(logon) != QDialog::Accepted) {
+                m_inShow = false;
+                EndApplication();
+                return;
+            }
+            ReopenViews();
+            TranslateForm();
+        }
+    }
+    cxgPellora->focusedView()->setFocus();
+    TakeStayOnTopBack();
+    Commands->miRestoreWindow->setVisible(false);
+    m_inShow = false;
+}
+
+int TMainFormQV_frm::ShowDialog(QDialog& dialog)
+{
+    DropStayOnTop();
+    const int result = RunModal(dialog);
+    TakeStayOnTopBack();
+    return result;
+}
+
+void TMainFormQV_frm::DropStayOnTop()
+{
+    SetWindowStayOnTop(this, false);
+}
+
+void TMainFormQV_frm::TakeStayOnTopBack()
+{
+    SetWindowStayOnTop(this, StayOnTopSetting());
+}
+
+void TMainFormQV_frm::RestorePlacement()
+{
+    if (ReadSettingInt(QStringLiteral("Top"), kPlacement) == 0 || isMaximized())
+        return;
+    const int left = ReadSettingInt(QStringLiteral("Left"), kPlacement);
+    const int top = ReadSettingInt(QStringLiteral("Top"), kPlacement);
+    const int width = ReadSettingInt(QStringLiteral("Width"), kPlacement);
+    const int height = ReadSettingInt(QStringLiteral("Height"), kPlacement);
+    move(left, top);
+    if (width > 0 && height > 0)
+        resize(width, height);
+}
+
+void TMainFormQV_frm::StorePlacement()
+{
+    if (isMaximized()) {
+        WriteSettingInt(QStringLiteral("Maximized"), kPlacement, 1);
+    } else {
+        WriteSettingInt(QStringLiteral("Maximized"), kPlacement, 0);
+        WriteSettingInt(QStringLiteral("Top"), kPlacement, y());
+        WriteSettingInt(QStringLiteral("Left"), kPlacement, x());
+        WriteSettingInt(QStringLiteral("Width"), kPlacement, width());
+        WriteSettingInt(QStringLiteral("Height"), kPlacement, height());
+    }
+    const QList<int> sizes = splitter_IB->sizes();
+    if (sizes.size() == 2)
+        WriteSettingInt(QStringLiteral("InfoBarWidth"), QString(), sizes[1]);
+    WriteSettingInt(QStringLiteral("ShowQuickFilter"), QStringLiteral("Options"),
+                    Commands->miQuickFilterL->isChecked() ? 1 : 0);
+    WriteSettingBool(QStringLiteral("TouchMode"), QStringLiteral("Options"),
+                     Commands->miTouchMouseModeL->isChecked());
+}
+
+void TMainFormQV_frm::closeEvent(QCloseEvent* event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    m_closing = true;
+    QApplication::clipboard()->clear();
+    StorePlacement();
+    Session::SyncAtClose();
+    hide();
+    QApplication::processEvents();
+    QApplication::restoreOverrideCursor();
+    // Nothing decrypted outlives the window; the database is committed and closed.
+    qryPellora->close();
+    qryPelloraCard->close();
+    Session::Close();
+    event->accept();
+    // The window may have been hidden in the tray: the program ends all the same.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TMainFormQV_frm::EndApplication()
+{
+    m_ended = true;
+    m_closing = true;
+    hide();
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TMainFormQV_frm::miRestoreWindowClick()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (isVisible())
+        FormShow();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void TMainFormQV_frm::TrayIconDblClick()
+{
+    timerTimeout.stop();
+    miRestoreWindowClick();
+}

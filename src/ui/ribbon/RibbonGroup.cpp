@@ -1,0 +1,136 @@
+#include "ui/ribbon/RibbonGroup.h"
+
+#include <QAction>
+#include <QActionEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace {
+const int kIconSize = 32;
+const int kMaxCaptionWidth = 76;
+} // namespace
+
+RibbonButton::RibbonButton(QAction* action, QWidget* parent) : QToolButton(parent)
+{
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setIconSize(QSize(kIconSize, kIconSize));
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    setMinimumWidth(48);
+    setDefaultAction(action);
+    updateCaption();
+}
+
+QString RibbonButton::WrapCaption(const QString& caption, const QFontMetrics& metrics, int maxWidth)
+{
+    const QString plain = caption;
+    if (metrics.horizontalAdvance(plain) <= maxWidth || !plain.contains(QLatin1Char(' ')))
+        return plain + QLatin1Char('\n');
+    int best = -1;
+    for (int i = 0; i < plain.size(); ++i) {
+        if (plain[i] == QLatin1Char(' ') &&
+            (best < 0 || qAbs(i - plain.size() / 2) < qAbs(best - plain.size() / 2)))
+            best = i;
+    }
+    return plain.left(best) + QLatin1Char('\n') + plain.mid(best + 1);
+}
+
+void RibbonButton::actionEvent(QActionEvent* event)
+{
+    QToolButton::actionEvent(event);
+    if (event->type() == QEvent::ActionChanged || event->type() == QEvent::ActionAdded)
+        updateCaption();
+}
+
+void RibbonButton::changeEvent(QEvent* event)
+{
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateCaption();
+}
+
+void RibbonButton::updateCaption()
+{
+    if (!defaultAction())
+        return;
+    // Every caption takes two lines, so that the icons of a group stand in one row.
+    setText(WrapCaption(defaultAction()->iconText(), fontMetrics(), kMaxCaptionWidth));
+}
+
+RibbonGroup::RibbonGroup(const QString& name, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(name);
+    m_buttons = new QHBoxLayout;
+    m_buttons->setContentsMargins(2, 2, 2, 0);
+    m_buttons->setSpacing(1);
+    m_caption = new QLabel(this);
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setObjectName(QStringLiteral("RibbonGroupCaption"));
+
+    m_collapsedMenu = new QMenu(this);
+    m_collapsedButton = new QToolButton(this);
+    m_collapsedButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_collapsedButton->setIconSize(QSize(kIconSize, kIconSize));
+    m_collapsedButton->setAutoRaise(true);
+    m_collapsedButton->setPopupMode(QToolButton::InstantPopup);
+    m_collapsedButton->setMenu(m_collapsedMenu);
+    m_collapsedButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_collapsedButton->hide();
+    m_buttons->addWidget(m_collapsedButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 0, 4, 2);
+    layout->setSpacing(0);
+    layout->addLayout(m_buttons, 1);
+    layout->addWidget(m_caption);
+}
+
+RibbonButton* RibbonGroup::addAction(QAction* action, QMenu* dropDown)
+{
+    auto* button = new RibbonButton(action, this);
+    if (dropDown) {
+        button->setMenu(dropDown);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    } else if (action->menu()) {
+        button->setPopupMode(QToolButton::InstantPopup);
+    }
+    m_buttons->addWidget(button);
+    m_largeButtons << button;
+    m_commands << action;
+    m_collapsedMenu->addAction(action);
+    if (m_collapsedButton->icon().isNull())
+        m_collapsedButton->setIcon(action->icon());
+    return button;
+}
+
+void RibbonGroup::setCaption(const QString& caption)
+{
+    m_caption->setText(caption);
+    m_collapsedButton->setText(RibbonButton::WrapCaption(caption, fontMetrics(), kMaxCaptionWidth));
+}
+
+QString RibbonGroup::caption() const
+{
+    return m_caption->text();
+}
+
+void RibbonGroup::setCollapsed(bool collapsed)
+{
+    if (collapsed == m_collapsed)
+        return;
+    m_collapsed = collapsed;
+    for (RibbonButton* button : m_largeButtons)
+        button->setVisible(!collapsed);
+    m_collapsedButton->setVisible(collapsed);
+}
+
+int RibbonGroup::expandedWidth() const
+{
+    int width = 8 + 4;
+    for (RibbonButton* button : m_largeButtons)
+        width += button->sizeHint().width() + 1;
+    return qMax(width, m_caption->sizeHint().width() + 8);
+}

@@ -1,0 +1,87 @@
+#include "ui/views/ItemGrid.h"
+
+#include "app/Language.h"
+#include "ui/views/ItemGridView.h"
+#include "ui/views/ViewColumns.h"
+
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+TItemGrid::TItemGrid(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("cxgPellora"));
+    LevelTabs = new QTabBar(this);
+    LevelTabs->setObjectName(QStringLiteral("cxgPelloraLevels"));
+    LevelTabs->setDocumentMode(true);
+    LevelTabs->setExpanding(false);
+    LevelTabs->setDrawBase(false);
+    LevelTabs->addTab(QStringLiteral("Passwords"));
+    LevelTabs->addTab(QStringLiteral("Credit Cards"));
+    LevelTabs->setFocusPolicy(Qt::NoFocus);
+
+    cxgPelloraDBTableView1 = new ItemGridView(QStringLiteral("cxgPelloraDBTableView1"), PasswordViewColumns(),
+                                              QStringLiteral("TITLE"), this);
+    cxgPelloraDBTableView2 = new ItemGridView(QStringLiteral("cxgPelloraDBTableView2"), CardViewColumns(),
+                                              QStringLiteral("NAME"), this);
+    // The card list always has its odd rows shaded.
+    cxgPelloraDBTableView2->setAlternatingRowColors(true);
+
+    m_stack = new QStackedWidget(this);
+    m_stack->addWidget(cxgPelloraDBTableView1);
+    m_stack->addWidget(cxgPelloraDBTableView2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(LevelTabs);
+    layout->addWidget(m_stack, 1);
+    setMinimumWidth(160);
+
+    connect(LevelTabs, &QTabBar::currentChanged, this, [this](int level) {
+        if (level < 0 || level == m_level)
+            return;
+        const int previous = m_level;
+        m_level = level;
+        m_stack->setCurrentIndex(level);
+        Q_EMIT focusedViewChanged(previous, level);
+    });
+}
+
+ItemGridView* TItemGrid::view(int level) const
+{
+    return level == CreditCards ? cxgPelloraDBTableView2 : cxgPelloraDBTableView1;
+}
+
+ItemGridView* TItemGrid::focusedView() const
+{
+    return view(m_level);
+}
+
+int TItemGrid::focusedLevel() const
+{
+    return m_level;
+}
+
+void TItemGrid::setFocusedLevel(int level)
+{
+    LevelTabs->setCurrentIndex(level);
+}
+
+void TItemGrid::setLevelTabsVisible(bool visible)
+{
+    LevelTabs->setVisible(visible);
+}
+
+void TItemGrid::setOddRowColor(bool passwordsView)
+{
+    cxgPelloraDBTableView1->setAlternatingRowColors(passwordsView);
+}
+
+void TItemGrid::TranslateForm()
+{
+    LevelTabs->setTabText(Passwords, GetLangText(226));
+    LevelTabs->setTabText(CreditCards, GetLangText(227));
+    cxgPelloraDBTableView1->TranslateForm();
+    cxgPelloraDBTableView2->TranslateForm();
+}
