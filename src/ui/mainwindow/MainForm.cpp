@@ -44,10 +44,7 @@ QWidget* spacer(const QString& name, QWidget* parent, bool horizontal)
 
 QStringList TMainFormQV_frm::LaterCommandNames()
 {
-    return {QStringLiteral("miNewL"),
-            QStringLiteral("miNewPellora"),
-            QStringLiteral("miNewCreditCard"),
-            QStringLiteral("miOpenL"),
+    return {QStringLiteral("miNewPellora"),
             QStringLiteral("miDeleteL"),
             QStringLiteral("miPrintPreviewL"),
             QStringLiteral("miInstantSearchL"),
@@ -172,6 +169,9 @@ void TMainFormQV_frm::ConnectCommands()
     QuickFilterPanel->setEnabled(false);
 
     connect(c.miNewDatabaseL, &QAction::triggered, this, &TMainFormQV_frm::miNewDatabaseLClick);
+    connect(c.miNewL, &QAction::triggered, this, &TMainFormQV_frm::miNewLClick);
+    connect(c.miNewCreditCard, &QAction::triggered, this, &TMainFormQV_frm::miNewCreditCardClick);
+    connect(c.miOpenL, &QAction::triggered, this, &TMainFormQV_frm::miOpenLClick);
     connect(c.miAboutL, &QAction::triggered, this, &TMainFormQV_frm::miAboutLClick);
     connect(c.miExitL, &QAction::triggered, this, &TMainFormQV_frm::miExitLClick);
     connect(c.miExit2, &QAction::triggered, this, &TMainFormQV_frm::miExitLClick);

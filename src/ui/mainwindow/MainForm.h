@@ -71,6 +71,9 @@ public:
 public Q_SLOTS:
     void FormShow();
     void miNewDatabaseLClick();
+    void miNewLClick();
+    void miNewCreditCardClick();
+    void miOpenLClick();
     void miAboutLClick();
     void miExitLClick();
     void miQuickFilterLClick();
@@ -97,6 +100,9 @@ private:
     void UpdateRecordCount();
     void EnableForView(QAction* command, bool enabled);
     void EndApplication();
+    // Key of the card list's current row; -1 when it has none.
+    int CurrentCardKey() const;
+    void EditCreditCard();
 
     QSet<QAction*> m_later;
     int FDataControllerInUse = 0;
