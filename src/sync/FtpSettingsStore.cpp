@@ -72,18 +72,18 @@ FtpSettings LoadFtpSettings()
     return s;
 }
 
-bool SaveFtpSettings(const FtpSettings& s)
+bool SaveFtpSettings(const FtpSettings& s, bool withPasswords)
 {
     bool ok = WriteSettingStr(QStringLiteral("FTP Host"), section(), s.host);
     ok = WriteSettingInt(QStringLiteral("FTP Port"), section(), s.port) && ok;
     ok = WriteSettingStr(QStringLiteral("FTP User"), section(), s.user) && ok;
-    ok = StoreFtpPassword(s.password) && ok;
+    ok = (!withPasswords || StoreFtpPassword(s.password)) && ok;
     ok = WriteSettingStr(QStringLiteral("FTP Account"), section(), s.account) && ok;
     ok = WriteSettingStr(QStringLiteral("FTP Directory"), section(), s.directory) && ok;
     ok = WriteSettingStr(QStringLiteral("Proxy Host"), section(), s.proxyHost) && ok;
     ok = WriteSettingInt(QStringLiteral("Proxy Port"), section(), s.proxyPort) && ok;
     ok = WriteSettingStr(QStringLiteral("Proxy User"), section(), s.proxyUser) && ok;
-    ok = StoreProxyPassword(s.proxyPassword) && ok;
+    ok = (!withPasswords || StoreProxyPassword(s.proxyPassword)) && ok;
     ok = WriteSettingBool(QStringLiteral("PassiveMode"), section(), s.passive) && ok;
     return ok;
 }

@@ -12,8 +12,9 @@
 // The stored settings, passwords decrypted, as both transfers use them.
 FtpSettings LoadFtpSettings();
 // Writes every field; false when a value could not be written or no database is open for the
-// passwords. Values are written as given (the options dialog trims them).
-bool SaveFtpSettings(const FtpSettings& settings);
+// passwords. Values are written as given (the options dialog trims them). Without withPasswords the
+// stored passwords stay as they are.
+bool SaveFtpSettings(const FtpSettings& settings, bool withPasswords = true);
 
 bool StoreFtpPassword(const QString& password);
 QString ReadFtpPassword();

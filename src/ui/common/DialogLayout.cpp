@@ -1,16 +1,16 @@
 #include "ui/common/DialogLayout.h"
 
 #include <QAbstractButton>
-#include <QLabel>
+#include <QWidget>
 
-void AlignLabelColumn(const QList<QLabel*>& labels)
+void AlignLabelColumn(const QList<QWidget*>& labels)
 {
     int width = 0;
-    for (QLabel* label : labels) {
+    for (QWidget* label : labels) {
         label->setMinimumWidth(0);
         width = qMax(width, label->sizeHint().width());
     }
-    for (QLabel* label : labels)
+    for (QWidget* label : labels)
         label->setMinimumWidth(width);
 }
 

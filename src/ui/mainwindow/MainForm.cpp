@@ -70,7 +70,6 @@ QStringList TMainFormQV_frm::LaterCommandNames()
             QStringLiteral("miXml"),
             QStringLiteral("miExcel"),
             QStringLiteral("miTextfile"),
-            QStringLiteral("miOptionsL"),
             QStringLiteral("miLockPellora")};
 }
 
@@ -172,6 +171,7 @@ void TMainFormQV_frm::ConnectCommands()
     connect(c.miNewL, &QAction::triggered, this, &TMainFormQV_frm::miNewLClick);
     connect(c.miNewCreditCard, &QAction::triggered, this, &TMainFormQV_frm::miNewCreditCardClick);
     connect(c.miOpenL, &QAction::triggered, this, &TMainFormQV_frm::miOpenLClick);
+    connect(c.miOptionsL, &QAction::triggered, this, &TMainFormQV_frm::miOptionsLClick);
     connect(c.miAboutL, &QAction::triggered, this, &TMainFormQV_frm::miAboutLClick);
     connect(c.miExitL, &QAction::triggered, this, &TMainFormQV_frm::miExitLClick);
     connect(c.miExit2, &QAction::triggered, this, &TMainFormQV_frm::miExitLClick);

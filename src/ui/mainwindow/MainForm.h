@@ -74,6 +74,7 @@ public Q_SLOTS:
     void miNewLClick();
     void miNewCreditCardClick();
     void miOpenLClick();
+    void miOptionsLClick();
     void miAboutLClick();
     void miExitLClick();
     void miQuickFilterLClick();
