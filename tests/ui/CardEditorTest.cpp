@@ -213,6 +213,11 @@ TEST_F(CardEditorTest, OpeningAMissingCardLeavesTheBoxesEmpty)
     EXPECT_FALSE(dialog.OpenEntry(42));
     for (const auto& [name, value] : fullCard())
         EXPECT_TRUE(box(dialog, name)->text().isEmpty()) << name;
+    // What the user types then is not lost on OK: it becomes a new card.
+    box(dialog, "eCardName")->setText(QStringLiteral("Typed anyway"));
+    dialog.findChild<QPushButton*>(QStringLiteral("bOk"))->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(cardCount(), 1);
 }
 
 struct BadCardCase

@@ -123,9 +123,10 @@ void TNewCreditCard_frm::showEvent(QShowEvent* event)
 
 bool TNewCreditCard_frm::OpenEntry(int PelloraCardIndex)
 {
-    FPelloraCardIndex = PelloraCardIndex;
     TPellora_Card card;
     const bool found = card.LoadFromDatabase(PelloraCardIndex);
+    // A card that is gone is entered anew on OK; an update of a missing row would store nothing.
+    FPelloraCardIndex = found ? PelloraCardIndex : -1;
     if (found) {
         ui->eCardName->setText(card.CardName());
         ui->ePIN->setText(card.Pin());
