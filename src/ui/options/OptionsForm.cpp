@@ -164,7 +164,13 @@ void TOptions_frm::cbLanguagePropertiesChange()
 {
     WriteSettingStr(QStringLiteral("Language"), QString(), ui->cbLanguage->currentText());
     LoadLanguageFile();
+    const QPoint centre = geometry().center();
     TranslateForm();
+    // Longer texts widen the dialog; it stays centred where it was.
+    if (isVisible()) {
+        adjustSize();
+        move(centre - rect().center());
+    }
     Q_EMIT languageChanged();
 }
 
