@@ -85,6 +85,19 @@ QString DecryptionCache::value(int row, int column)
     return DecryptText(m_stored[cell], m_key);
 }
 
+bool DecryptionCache::tryValue(int row, int column, QString* text) const
+{
+    const size_t cell = size_t(row) * size_t(m_columns) + size_t(column);
+    if (cell >= m_stored.size() || !m_active[size_t(column)]) {
+        text->clear();
+        return true;
+    }
+    if (m_state[cell].load(std::memory_order_acquire) != Done)
+        return false;
+    *text = QString(m_plain[cell].constData(), m_plain[cell].size());
+    return true;
+}
+
 bool DecryptionCache::finished() const
 {
     return m_doneCells.load(std::memory_order_acquire) == m_activeCells;

@@ -25,6 +25,8 @@ public:
     // Starts the background threads; onFinished runs on the last thread to finish (not on the caller's).
     void start(int threads, std::function<void()> onFinished);
     QString value(int row, int column);
+    // The decrypted text only when it is ready; never decrypts on the caller's thread.
+    bool tryValue(int row, int column, QString* text) const;
     bool finished() const;
     // Blocks until every active cell is decrypted (the background threads keep working meanwhile).
     void waitUntilFinished();

@@ -224,11 +224,23 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const
     if (role == KeyRole)
         return key(index.row());
     if (index.column() >= stored) {
+        const int calcIndex = index.column() - stored;
+        if (role == ReadyTextRole) {
+            const CalcColumn& calc = m_definition.calc[size_t(calcIndex)];
+            if (calc.masked && !m_passVisible)
+                return MaskText();
+            QString text;
+            if (m_cache && !m_cache->tryValue(index.row(), calcIndex, &text))
+                return {};
+            return text;
+        }
         if (role != Qt::DisplayRole && role != Qt::EditRole)
             return {};
-        return calcText(index.row(), index.column() - stored);
+        return calcText(index.row(), calcIndex);
     }
     const QVariant& cell = m_rows.rows[size_t(index.row())][index.column()];
+    if (role == ReadyTextRole)
+        return cell.typeId() == QMetaType::QByteArray ? QString() : cell.toString();
     if (cell.typeId() == QMetaType::QByteArray)
         return role == BlobRole ? cell : QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole)
@@ -258,6 +270,14 @@ QString ItemListModel::text(int row, const QString& column) const
 {
     const QVariant cell = value(row, column);
     return cell.typeId() == QMetaType::QByteArray ? QString() : cell.toString();
+}
+
+QString ItemListModel::decryptedValue(int row, const QString& storedColumn) const
+{
+    const int col = m_rows.columnIndex(storedColumn);
+    if (col < 0 || row < 0 || row >= rowCount())
+        return QString();
+    return DecryptText(m_rows.rows[size_t(row)][col].toString(), m_key);
 }
 
 int ItemListModel::key(int row) const

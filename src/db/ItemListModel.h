@@ -22,7 +22,9 @@ public:
     enum Roles
     {
         BlobRole = Qt::UserRole + 1,
-        KeyRole
+        KeyRole,
+        // The text as shown, or no value while a calculated column is still being decrypted.
+        ReadyTextRole
     };
 
     ItemListModel(const ListDefinition& definition, QObject* parent = nullptr);
@@ -63,6 +65,8 @@ public:
     // The text of a stored or calculated column as the list shows it.
     QString text(int row, const QString& column) const;
     QVariant value(int row, const QString& column) const;
+    // A stored secret column (USERNAME, PASS, PIN...) of a row decrypted now, whole and never masked.
+    QString decryptedValue(int row, const QString& storedColumn) const;
     int key(int row) const;
     int rowOfKey(int key) const;
     bool isDecryptionFinished() const;

@@ -4,14 +4,14 @@
 #include "app/Settings.h"
 #include "ui/common/AppLook.h"
 #include "ui/mainwindow/DetailsRegion.h"
-#include "ui/views/ItemGrid.h"
-#include "ui/views/ItemGridView.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MainTray.h"
 #include "ui/mainwindow/QuickFilterPanel.h"
 #include "ui/ribbon/RibbonBar.h"
 #include "ui/ribbon/RibbonGroup.h"
+#include "ui/views/ItemGrid.h"
+#include "ui/views/ItemGridView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -339,7 +339,7 @@ TEST_F(MainFormTest, QuickFilterButtonTogglesThePanel)
     EXPECT_FALSE(window.Commands->miQuickFilterL->isChecked());
 }
 
-TEST_F(MainFormTest, ClosingStoresTheWindowStateAndEmptiesTheClipboard)
+TEST_F(MainFormTest, ClosingStoresTheWindowStateAndLeavesAForeignClipboardAlone)
 {
     const QString section = QStringLiteral("MainFormQV_frm");
     {
@@ -348,9 +348,10 @@ TEST_F(MainFormTest, ClosingStoresTheWindowStateAndEmptiesTheClipboard)
         window.Commands->miTouchMouseModeL->trigger();
         window.move(40, 60);
         window.resize(900, 600);
+        // What the user copied elsewhere is theirs.
         QApplication::clipboard()->setText(QStringLiteral("copied"));
         window.close();
-        EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("copied"));
     }
     EXPECT_EQ(ReadSettingInt(QStringLiteral("Maximized"), section), 0);
     EXPECT_EQ(ReadSettingInt(QStringLiteral("Width"), section), 900);

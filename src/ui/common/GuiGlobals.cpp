@@ -3,6 +3,7 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "app/TextFormat.h"
+#include "ui/common/SecretClipboard.h"
 #include "ui/common/UiResources.h"
 
 #include <QApplication>
@@ -15,10 +16,7 @@
 
 void CopyToClipboard(const QString& text)
 {
-    auto* data = new QMimeData;
-    data->setText(text);
-    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
-    QApplication::clipboard()->setMimeData(data);
+    SecretClipboard::instance().copy(text);
 }
 
 void LoadBlobBitmap(QLabel* image, const QByteArray& blob, bool isNull)

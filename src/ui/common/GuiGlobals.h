@@ -9,7 +9,8 @@ class QLabel;
 
 // Shared routines that need the clipboard, pictures or widgets.
 
-// Plain text on the clipboard, marked for clipboard managers as a secret not to be kept.
+// Plain text on the clipboard, marked for clipboard managers as a secret not to be kept, and
+// cleared again after a while (see SecretClipboard).
 void CopyToClipboard(const QString& text);
 // A null blob clears the picture; bytes that are no picture clear it too.
 void LoadBlobBitmap(QLabel* image, const QByteArray& blob, bool isNull);

@@ -1,8 +1,17 @@
 #include "ui/mainwindow/DetailsRegion.h"
 
 #include "app/Language.h"
+#include "app/MessageSeam.h"
+#include "app/Settings.h"
+#include "app/TextFormat.h"
+#include "db/ItemListModel.h"
 #include "ui/common/AppLook.h"
+#include "ui/common/GuiGlobals.h"
+#include "ui/common/WebLinks.h"
+#include "ui/widgets/DragValueLabel.h"
+#include "ui/widgets/LinkLabel.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,24 +21,76 @@
 
 namespace {
 
-QLabel* titleLabel(QWidget* parent)
+QLabel* titleLabel(const QString& name, QWidget* parent)
 {
     auto* label = new QLabel(parent);
+    label->setObjectName(name);
     QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 1.2 : 11);
+    font.setPixelSize(16);
     label->setFont(font);
+    // The title is shown as typed: no accelerator characters, no markup.
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, QColor(0x00, 0x66, 0xcc));
+    label->setPalette(colours);
     return label;
 }
 
-QToolButton* copyButton(const QString& icon, QWidget* parent)
+QLabel* iconLabel(const QString& name, QSize size, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFixedSize(size);
+    label->setScaledContents(true);
+    return label;
+}
+
+QToolButton* copyButton(const QString& name, const QString& icon, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
+    button->setObjectName(name);
     button->setIcon(CommandIcon(icon));
     button->setAutoRaise(true);
     button->setEnabled(false);
     return button;
+}
+
+DragValueLabel* valueLabel(const QString& name, QWidget* parent)
+{
+    auto* label = new DragValueLabel(parent);
+    label->setObjectName(name);
+    label->setMinimumWidth(20);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+QPushButton* showButton(const QString& name, QWidget* parent)
+{
+    auto* button = new QPushButton(QStringLiteral("Show"), parent);
+    button->setObjectName(name);
+    button->setVisible(false);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
+}
+
+bool holdsRow(const ItemListModel* list, int row)
+{
+    return list && list->isOpen() && row >= 0 && row < list->rowCount();
+}
+
+void showIcon(QLabel* image, const ItemListModel* list, int row)
+{
+    image->clear();
+    if (!holdsRow(list, row))
+        return;
+    const QByteArray icon = list->value(row, QStringLiteral("FAVICON_BLOB")).toByteArray();
+    LoadBlobBitmap(image, icon, icon.isEmpty());
+}
+
+QString emptyTitle()
+{
+    return QLatin1Char('<') + GetLangText(191) + QLatin1Char('>');
 }
 
 } // namespace
@@ -41,60 +102,159 @@ TDetailsRegion::TDetailsRegion(QWidget* parent) : QStackedWidget(parent)
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::white);
     setPalette(colours);
+    buildEntryPanel();
+    buildCardPanel();
+    setMinimumWidth(100);
+}
 
+void TDetailsRegion::buildEntryPanel()
+{
     pDetails = new QWidget(this);
     pDetails->setObjectName(QStringLiteral("pDetails"));
-    lTitle = titleLabel(pDetails);
-    lURL = new QLabel(pDetails);
-    lURL->setWordWrap(true);
-    QPalette link = lURL->palette();
-    link.setColor(QPalette::WindowText, link.color(QPalette::Link));
-    lURL->setPalette(link);
-    bUsernameToClipboard = copyButton(QStringLiteral("copy-username"), pDetails);
-    bPasswordToClipboard = copyButton(QStringLiteral("copy-password"), pDetails);
-    bShowPassword = new QPushButton(QStringLiteral("Show"), pDetails);
-    bShowPassword->setEnabled(false);
+    lTitle = titleLabel(QStringLiteral("lTitle"), pDetails);
+    img_ItemDetails = iconLabel(QStringLiteral("img_ItemDetails"), QSize(16, 16), pDetails);
+    lURL = new LinkLabel(QString(), pDetails);
+    lURL->setObjectName(QStringLiteral("lURL"));
+    lURL->setTextFormat(Qt::PlainText);
+    lURL->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bUsernameToClipboard =
+        copyButton(QStringLiteral("bUsernameToClipboard"), QStringLiteral("copy-username"), pDetails);
+    lUsername = valueLabel(QStringLiteral("lUsername"), pDetails);
+    bPasswordToClipboard =
+        copyButton(QStringLiteral("bPasswordToClipboard"), QStringLiteral("copy-password"), pDetails);
+    lPassword = valueLabel(QStringLiteral("lPassword"), pDetails);
+    bShowPassword = showButton(QStringLiteral("bShowPassword"), pDetails);
     lNotes = new QLabel(QStringLiteral("Notes:"), pDetails);
-    mComment = new QPlainTextEdit(pDetails);
-    mComment->setReadOnly(true);
-    mComment->setFrameShape(QFrame::NoFrame);
-    mComment->setBackgroundVisible(false);
+    lNotes->setObjectName(QStringLiteral("lNotes"));
+    memoComment = new QPlainTextEdit(pDetails);
+    memoComment->setObjectName(QStringLiteral("memoComment"));
+    memoComment->setReadOnly(true);
+    memoComment->setFrameShape(QFrame::NoFrame);
+    memoComment->setBackgroundVisible(false);
+    memoComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(bUsernameToClipboard);
-    buttons->addWidget(bPasswordToClipboard);
-    buttons->addStretch(1);
-    buttons->addWidget(bShowPassword);
+    auto* top = new QHBoxLayout;
+    top->addWidget(lTitle, 1);
+    top->addWidget(img_ItemDetails, 0, Qt::AlignTop);
+    auto* values = new QGridLayout;
+    values->setHorizontalSpacing(4);
+    values->setColumnStretch(1, 1);
+    values->addWidget(bUsernameToClipboard, 0, 0);
+    values->addWidget(lUsername, 0, 1, 1, 2);
+    values->addWidget(bPasswordToClipboard, 1, 0);
+    values->addWidget(lPassword, 1, 1);
+    values->addWidget(bShowPassword, 1, 2);
 
     auto* entry = new QVBoxLayout(pDetails);
     entry->setContentsMargins(10, 10, 8, 8);
-    entry->addWidget(lTitle);
+    entry->addLayout(top);
     entry->addWidget(lURL);
-    entry->addSpacing(8);
-    entry->addLayout(buttons);
-    entry->addSpacing(8);
+    entry->addSpacing(6);
+    entry->addLayout(values);
+    entry->addSpacing(6);
     entry->addWidget(lNotes);
-    entry->addWidget(mComment, 1);
+    entry->addWidget(memoComment, 1);
+    addWidget(pDetails);
 
+    m_entryValues = {{lUsername, bUsernameToClipboard, "USERNAME"},
+                     {lPassword, bPasswordToClipboard, "PASS"}};
+    for (const Value& value : m_entryValues) {
+        const char* column = value.column;
+        value.label->setDragValue([this, column] { return storedValue(column); });
+    }
+    connect(bUsernameToClipboard, &QToolButton::clicked, this, &TDetailsRegion::bUsernameToClipboardClick);
+    connect(bPasswordToClipboard, &QToolButton::clicked, this, &TDetailsRegion::bPasswordToClipboardClick);
+    connect(bShowPassword, &QPushButton::clicked, this, &TDetailsRegion::bShowPasswordClick);
+    connect(lURL, &LinkLabel::clicked, this, &TDetailsRegion::lURLClick);
+}
+
+void TDetailsRegion::buildCardPanel()
+{
     pDetailsCard = new QWidget(this);
     pDetailsCard->setObjectName(QStringLiteral("pDetailsCard"));
-    lCardTitle = titleLabel(pDetailsCard);
-    bShowPIN = new QPushButton(QStringLiteral("Show"), pDetailsCard);
-    bShowPIN->setEnabled(false);
+    lCardName = titleLabel(QStringLiteral("lCardName"), pDetailsCard);
+    img_ItemDetailsCard = iconLabel(QStringLiteral("img_ItemDetailsCard"), QSize(27, 16), pDetailsCard);
+    bShowPIN = showButton(QStringLiteral("bShowPIN"), pDetailsCard);
+
+    struct Row
+    {
+        DragValueLabel** label;
+        QToolButton** button;
+        const char* name;
+        const char* column;
+        bool secret;
+    };
+    const Row rows[] = {
+        {&lCardNumber, &bCardNumberToClipboard, "CardNumber", "CARDNUMBER", true},
+        {&lPIN, &bPINToClipboard, "PIN", "PIN", true},
+        {&lNameOnCard, &bNameOnCardToClipboard, "NameOnCard", "NAMEONCARD", false},
+        {&lSecurityCode, &bSecurityCodeToClipboard, "SecurityCode", "SECURITYCODE", true},
+        {&lExpirationMonth, &bExpirationMonthToClipboard, "ExpirationMonth", "EXPIRATIONMONTH", false},
+        {&lExpirationYear, &bExpirationYearToClipboard, "ExpirationYear", "EXPIRATIONYEAR", false},
+        {&lAddress1, &bAddress1ToClipboard, "Address1", "ADDRESS1", false},
+        {&lAddress2, &bAddress2ToClipboard, "Address2", "ADDRESS2", false},
+        {&lCity, &bCityToClipboard, "City", "CITY", false},
+        {&lState, &bStateToClipboard, "State", "STATE_PROVINCE", false},
+        {&lZip, &bZipToClipboard, "Zip", "ZIP_POSTALCODE", false},
+        {&lCountry, &bCountryToClipboard, "Country", "COUNTRY", false}};
+    for (const Row& row : rows) {
+        const QString name = QString::fromLatin1(row.name);
+        *row.label = valueLabel(QLatin1Char('l') + name, pDetailsCard);
+        *row.button = copyButton(
+            QLatin1Char('b') + name + QStringLiteral("ToClipboard"),
+            row.secret ? QStringLiteral("copy-password") : QStringLiteral("copy-username"), pDetailsCard);
+        m_cardValues.push_back({*row.label, *row.button, row.column});
+        const char* column = row.column;
+        (*row.label)->setDragValue([this, column] { return storedValue(column); });
+        connect(*row.button, &QToolButton::clicked, this, [this, column] { copyValue(column, 0); });
+    }
+    connect(bShowPIN, &QPushButton::clicked, this, &TDetailsRegion::bShowPINClick);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(lCardName, 1);
+    top->addWidget(img_ItemDetailsCard, 0, Qt::AlignTop);
+    auto* values = new QGridLayout;
+    values->setHorizontalSpacing(4);
+    values->setVerticalSpacing(0);
+    values->setColumnStretch(1, 1);
+    int line = 0;
+    for (const Value& value : m_cardValues) {
+        if (value.label == lExpirationYear)
+            continue;
+        values->addWidget(value.button, line, 0);
+        if (value.label == lExpirationMonth) {
+            // Month and year share one row, each with its own button.
+            auto* expiry = new QHBoxLayout;
+            expiry->setSpacing(4);
+            expiry->addWidget(lExpirationMonth, 1);
+            expiry->addWidget(bExpirationYearToClipboard);
+            expiry->addWidget(lExpirationYear, 1);
+            values->addLayout(expiry, line, 1, 1, 2);
+        } else if (value.label == lPIN) {
+            values->addWidget(lPIN, line, 1);
+            values->addWidget(bShowPIN, line, 2);
+        } else {
+            values->addWidget(value.label, line, 1, 1, 2);
+        }
+        ++line;
+    }
     auto* card = new QVBoxLayout(pDetailsCard);
     card->setContentsMargins(10, 10, 8, 8);
-    card->addWidget(lCardTitle);
-    card->addWidget(bShowPIN, 0, Qt::AlignRight);
+    card->addLayout(top);
+    card->addSpacing(6);
+    card->addLayout(values);
     card->addStretch(1);
-
-    addWidget(pDetails);
     addWidget(pDetailsCard);
-    setMinimumWidth(120);
 }
 
 void TDetailsRegion::showCardDetails(bool cards)
 {
     setCurrentWidget(cards ? pDetailsCard : pDetails);
+}
+
+bool TDetailsRegion::showsCards() const
+{
+    return currentWidget() == pDetailsCard;
 }
 
 void TDetailsRegion::TranslateForm()
@@ -104,4 +264,122 @@ void TDetailsRegion::TranslateForm()
     bUsernameToClipboard->setToolTip(GetLangText(49));
     bPasswordToClipboard->setToolTip(GetLangText(50));
     lNotes->setText(GetLangText(31) + QLatin1Char(':'));
+    for (const auto* values : {&m_entryValues, &m_cardValues}) {
+        for (const Value& value : *values)
+            value.label->setToolTip(GetLangText(251));
+    }
+}
+
+void TDetailsRegion::ShowEntry(const ItemListModel* list, int row)
+{
+    const bool shown = holdsRow(list, row);
+    m_entries = shown ? list : nullptr;
+    m_entryRow = shown ? row : -1;
+    showIcon(img_ItemDetails, list, row);
+    if (shown) {
+        lTitle->setText(list->text(row, QStringLiteral("TITLE")));
+        lURL->setText(list->text(row, QStringLiteral("URL")));
+        lUsername->setText(list->text(row, QStringLiteral("USERNAME_CALC")));
+        lPassword->setText(list->text(row, QStringLiteral("PASS_CALC")));
+        bShowPassword->setVisible(!IsPassVisible());
+        memoComment->setPlainText(list->text(row, QStringLiteral("COMMENT_CALC")));
+    } else {
+        lTitle->setText(emptyTitle());
+        lURL->clear();
+        lUsername->clear();
+        lPassword->clear();
+        bShowPassword->setVisible(false);
+        memoComment->clear();
+    }
+    enableButtons();
+}
+
+void TDetailsRegion::ShowCard(const ItemListModel* list, int row)
+{
+    const bool shown = holdsRow(list, row);
+    m_cards = shown ? list : nullptr;
+    m_cardRow = shown ? row : -1;
+    showIcon(img_ItemDetailsCard, list, row);
+    if (shown) {
+        lCardName->setText(list->text(row, QStringLiteral("NAME")));
+        for (const Value& value : m_cardValues)
+            value.label->setText(
+                list->text(row, QString::fromLatin1(value.column) + QStringLiteral("_CALC")));
+        bShowPIN->setVisible(!IsPassVisible());
+    } else {
+        lCardName->setText(emptyTitle());
+        for (const Value& value : m_cardValues)
+            value.label->clear();
+        bShowPIN->setVisible(false);
+    }
+    enableButtons();
+}
+
+void TDetailsRegion::Clear()
+{
+    ShowEntry(nullptr, -1);
+    ShowCard(nullptr, -1);
+}
+
+void TDetailsRegion::enableButtons()
+{
+    for (const auto* values : {&m_entryValues, &m_cardValues}) {
+        for (const Value& value : *values)
+            value.button->setEnabled(!value.label->text().isEmpty());
+    }
+}
+
+QString TDetailsRegion::storedValue(const char* column) const
+{
+    const QString name = QString::fromLatin1(column);
+    const bool entry = name == QLatin1String("USERNAME") || name == QLatin1String("PASS");
+    const ItemListModel* list = entry ? m_entries : m_cards;
+    const int row = entry ? m_entryRow : m_cardRow;
+    return list ? list->decryptedValue(row, name) : QString();
+}
+
+void TDetailsRegion::copyValue(const char* column, int noticeText)
+{
+    const bool entry = qstrcmp(column, "USERNAME") == 0 || qstrcmp(column, "PASS") == 0;
+    if (!(entry ? m_entries : m_cards))
+        return;
+    CopyToClipboard(storedValue(column));
+    if (noticeText == 0)
+        return;
+    const QString section = QStringLiteral("Notifications");
+    const QString name = QStringLiteral("DragAndDropNotification");
+    if (ReadSettingInt(name, section) == 0) {
+        ShowInfo(GetLangText(noticeText) + QStringLiteral("\r\r") + GetLangText(137));
+        WriteSettingInt(name, section, 1);
+    }
+}
+
+void TDetailsRegion::bUsernameToClipboardClick()
+{
+    copyValue("USERNAME", 135);
+}
+
+void TDetailsRegion::bPasswordToClipboardClick()
+{
+    copyValue("PASS", 136);
+}
+
+void TDetailsRegion::bShowPasswordClick()
+{
+    lPassword->setText(storedValue("PASS"));
+    bShowPassword->setVisible(false);
+    enableButtons();
+}
+
+void TDetailsRegion::bShowPINClick()
+{
+    lPIN->setText(storedValue("PIN"));
+    bShowPIN->setVisible(false);
+    enableButtons();
+}
+
+void TDetailsRegion::lURLClick()
+{
+    if (!lURL->text().isEmpty())
+        OpenWebAddress(lURL->text());
 }

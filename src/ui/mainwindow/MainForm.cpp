@@ -9,20 +9,22 @@
 #include "db/ListLoader.h"
 #include "db/OpenDatabase.h"
 #include "ui/common/AppLook.h"
-#include "ui/mainwindow/DetailsRegion.h"
 #include "ui/common/GuiGlobals.h"
-#include "ui/views/ItemGrid.h"
-#include "ui/views/ItemGridView.h"
+#include "ui/mainwindow/DetailsRegion.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/MainTray.h"
 #include "ui/mainwindow/QuickFilterPanel.h"
 #include "ui/ribbon/RibbonBar.h"
+#include "ui/views/ItemGrid.h"
+#include "ui/views/ItemGridView.h"
+#include "ui/widgets/LinkLabel.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 TMainFormQV_frm* MainFormQV_frm = nullptr;
@@ -45,23 +47,8 @@ QWidget* spacer(const QString& name, QWidget* parent, bool horizontal)
 QStringList TMainFormQV_frm::LaterCommandNames()
 {
     return {QStringLiteral("miNewPellora"),
-            QStringLiteral("miDeleteL"),
             QStringLiteral("miPrintPreviewL"),
-            QStringLiteral("miInstantSearchL"),
-            QStringLiteral("miShowAllL"),
-            QStringLiteral("miFindAll"),
-            QStringLiteral("miExpiredPasswords"),
-            QStringLiteral("miNotUniquePassword"),
-            QStringLiteral("miGroupBy"),
-            QStringLiteral("miGroupByNone"),
-            QStringLiteral("miGroupByGroupName"),
-            QStringLiteral("miGroupByUserName"),
-            QStringLiteral("miGroupByNameOnCard"),
-            QStringLiteral("miUnmaskPasswordsL"),
-            QStringLiteral("miClearClipboardL"),
             QStringLiteral("miLockL"),
-            QStringLiteral("miCopyUsernametoClipboard"),
-            QStringLiteral("miCopyPasswordtoClipboard"),
             QStringLiteral("miChangeDbPasswordL"),
             QStringLiteral("miBackupDatabaseL"),
             QStringLiteral("miRestoreBackupL"),
@@ -165,13 +152,29 @@ void TMainFormQV_frm::ConnectCommands()
         m_later.insert(action);
         action->setEnabled(false);
     }
-    QuickFilterPanel->setEnabled(false);
-
-    connect(c.miNewDatabaseL, &QAction::triggered, this, &TMainFormQV_frm::miNewDatabaseLClick);
+    connect(QuickFilterPanel, &TQuickFilterPanel::filterClicked, this, &TMainFormQV_frm::qfAClick);
+    connect(c.miShowAllL, &QAction::triggered, this, &TMainFormQV_frm::miShowAllLClick);
+    connect(c.miExpiredPasswords, &QAction::triggered, this, &TMainFormQV_frm::miExpiredPasswordsClick);
+    connect(c.miNotUniquePassword, &QAction::triggered, this, &TMainFormQV_frm::miNotUniquePasswordClick);
+    connect(c.miGroupByNone, &QAction::triggered, this, &TMainFormQV_frm::miGroupByNoneClick);
+    connect(c.miGroupByGroupName, &QAction::triggered, this, &TMainFormQV_frm::miGroupByGroupNameClick);
+    connect(c.miGroupByUserName, &QAction::triggered, this, &TMainFormQV_frm::miGroupByUserNameClick);
+    connect(c.miGroupByNameOnCard, &QAction::triggered, this, &TMainFormQV_frm::miGroupByNameOnCardClick);
     connect(c.miNewL, &QAction::triggered, this, &TMainFormQV_frm::miNewLClick);
+    connect(c.miNewPellora, &QAction::triggered, this, &TMainFormQV_frm::miNewPelloraClick);
     connect(c.miNewCreditCard, &QAction::triggered, this, &TMainFormQV_frm::miNewCreditCardClick);
     connect(c.miOpenL, &QAction::triggered, this, &TMainFormQV_frm::miOpenLClick);
     connect(c.miOptionsL, &QAction::triggered, this, &TMainFormQV_frm::miOptionsLClick);
+    connect(c.miDeleteL, &QAction::triggered, this, &TMainFormQV_frm::miDeleteLClick);
+    connect(c.miInstantSearchL, &QAction::triggered, this, &TMainFormQV_frm::miInstantSearchLClick);
+    connect(c.miUnmaskPasswordsL, &QAction::triggered, this, &TMainFormQV_frm::miUnmaskPasswordsLClick);
+    connect(c.miClearClipboardL, &QAction::triggered, this, &TMainFormQV_frm::miClearClipboardLClick);
+    connect(c.miCopyUsernametoClipboard, &QAction::triggered, this,
+            &TMainFormQV_frm::bUsernameToClipboardClick);
+    connect(c.miCopyPasswordtoClipboard, &QAction::triggered, this,
+            &TMainFormQV_frm::bPasswordToClipboardClick);
+
+    connect(c.miNewDatabaseL, &QAction::triggered, this, &TMainFormQV_frm::miNewDatabaseLClick);
     connect(c.miAboutL, &QAction::triggered, this, &TMainFormQV_frm::miAboutLClick);
     connect(c.miExitL, &QAction::triggered, this, &TMainFormQV_frm::miExitLClick);
     connect(c.miExit2, &QAction::triggered, this, &TMainFormQV_frm::miExitLClick);
@@ -189,6 +192,12 @@ void TMainFormQV_frm::ConnectCommands()
         connect(view, &ItemGridView::editRequested, this, [this] {
             if (Commands->miOpenL->isEnabled())
                 Commands->miOpenL->trigger();
+        });
+        connect(view, &ItemGridView::focusedRowChanged, this, [this, level] {
+            if (level == FDataControllerInUse) {
+                ShowItemDetails();
+                UpdateRecordCount();
+            }
         });
     }
     // The record count follows the lists as they are opened, filtered and closed.
@@ -231,9 +240,9 @@ void TMainFormQV_frm::FormCreate(const QStringList& arguments)
     SetTouchMode(touch);
     ApplyViewSettings();
 
+    Details->ShowEntry(nullptr, -1);
+    Details->ShowCard(nullptr, -1);
     Details->lTitle->setText(GetLangText(53));
-    Details->lCardTitle->setText(GetLangText(53));
-    Details->lURL->clear();
     setWindowTitle(QStringLiteral("Trelvani 8.1"));
     setWindowIcon(ProgramIcon());
     if (arguments.size() > 1 && arguments[1].toLower() == QLatin1String("/m"))
@@ -257,6 +266,12 @@ void TMainFormQV_frm::ApplyViewSettings()
 {
     cxgPellora->setLevelTabsVisible(
         !ReadSettingFlag(QStringLiteral("HideCreditCards"), QStringLiteral("Options")));
+    if (cxgPellora->LevelTabs->isHidden())
+        cxgPellora->setFocusedLevel(TItemGrid::Passwords);
+    const bool checkboxes =
+        ReadSettingBool(QStringLiteral("CheckboxSelect"), QStringLiteral("Options"), false);
+    cxgPellora->cxgPelloraDBTableView1->setCheckboxSelect(checkboxes);
+    cxgPellora->cxgPelloraDBTableView2->setCheckboxSelect(checkboxes);
 }
 
 void TMainFormQV_frm::TranslateForm()

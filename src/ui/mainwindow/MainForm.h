@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 class ItemListModel;
 class QAction;
@@ -46,6 +47,16 @@ public:
     int DataControllerInUse() const { return FDataControllerInUse; }
     bool RefreshViewOnChange() const { return FRefreshViewOnChange; }
     void SetRefreshViewOnChange(bool on) { FRefreshViewOnChange = on; }
+    // The list behind a view (0 password entries, 1 credit cards).
+    ItemListModel* ListOf(int level) const;
+
+    // HideCreditCards and CheckboxSelect, read anew (at creation and after the Options dialog).
+    void ApplyViewSettings();
+    // Fills the details panel of the focused view from its focused row.
+    void ShowItemDetails();
+    // Empties the details panels and both find panels, so that nothing decrypted stays on show
+    // (locking); the lists themselves are closed by whoever disconnects the database.
+    void ClearShownItems();
 
     // The commands whose behaviour is not built yet: created, captioned and disabled.
     static QStringList LaterCommandNames();
@@ -71,9 +82,6 @@ public:
 public Q_SLOTS:
     void FormShow();
     void miNewDatabaseLClick();
-    void miNewLClick();
-    void miNewCreditCardClick();
-    void miOpenLClick();
     void miOptionsLClick();
     void miAboutLClick();
     void miExitLClick();
@@ -85,6 +93,24 @@ public Q_SLOTS:
     void miRestoreWindowClick();
     void TrayIconDblClick();
     void cxgPelloraFocusedViewChanged(int previousLevel, int level);
+    void miShowAllLClick();
+    void qfAClick(const QString& caption, int tag);
+    void miExpiredPasswordsClick();
+    void miNotUniquePasswordClick();
+    void miGroupByNoneClick();
+    void miGroupByGroupNameClick();
+    void miGroupByUserNameClick();
+    void miGroupByNameOnCardClick();
+    void miNewLClick();
+    void miNewPelloraClick();
+    void miNewCreditCardClick();
+    void miOpenLClick();
+    void miDeleteLClick();
+    void miInstantSearchLClick();
+    void miUnmaskPasswordsLClick();
+    void miClearClipboardLClick();
+    void bUsernameToClipboardClick();
+    void bPasswordToClipboardClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -95,15 +121,14 @@ private:
     void ApplySettings();
     void BuildLayout();
     void ConnectCommands();
-    void ApplyViewSettings();
     void RestorePlacement();
     void StorePlacement();
     void UpdateRecordCount();
+    // Runs a rebuild of the focused list's select and shows its first row.
+    void Refilter(const std::function<void(ItemListModel&)>& rebuild, bool reportErrors);
+    void AfterEditor(int result, int level);
     void EnableForView(QAction* command, bool enabled);
     void EndApplication();
-    // Key of the card list's current row; -1 when it has none.
-    int CurrentCardKey() const;
-    void EditCreditCard();
 
     QSet<QAction*> m_later;
     int FDataControllerInUse = 0;

@@ -2,13 +2,13 @@
 // look.
 #include "ui/mainwindow/MainForm.h"
 
-#include "ui/dialogs/AboutForm.h"
 #include "ui/common/AppLook.h"
-#include "ui/views/ItemGrid.h"
-#include "ui/mainwindow/MainCommands.h"
-#include "ui/dialogs/NewDatabaseForm.h"
-#include "ui/mainwindow/QuickFilterPanel.h"
 #include "ui/common/WebLinks.h"
+#include "ui/dialogs/AboutForm.h"
+#include "ui/dialogs/NewDatabaseForm.h"
+#include "ui/mainwindow/MainCommands.h"
+#include "ui/mainwindow/QuickFilterPanel.h"
+#include "ui/views/ItemGrid.h"
 
 #include <QAction>
 #include <QDialog>

@@ -13,6 +13,7 @@ void TMainFormQV_frm::miOptionsLClick()
         if (!m_languageLoaded)
             return;
         TranslateForm();
+        ShowItemDetails();
     }
     ApplyViewSettings();
 }

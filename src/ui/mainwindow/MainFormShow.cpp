@@ -5,16 +5,17 @@
 #include "app/MessageSeam.h"
 #include "app/Settings.h"
 #include "db/ItemListModel.h"
-#include "ui/mainwindow/DatabaseSession.h"
 #include "ui/common/DialogRunner.h"
-#include "ui/views/ItemGrid.h"
-#include "ui/views/ItemGridView.h"
+#include "ui/common/SecretClipboard.h"
 #include "ui/dialogs/KnownDatabases.h"
 #include "ui/dialogs/LogonForm.h"
-#include "ui/mainwindow/MainCommands.h"
 #include "ui/dialogs/NewDatabaseForm.h"
+#include "ui/mainwindow/DatabaseSession.h"
+#include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/QuickFilterPanel.h"
 #include "ui/mainwindow/StayOnTop.h"
+#include "ui/views/ItemGrid.h"
+#include "ui/views/ItemGridView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -131,7 +132,8 @@ void TMainFormQV_frm::closeEvent(QCloseEvent* event)
         return;
     }
     m_closing = true;
-    QApplication::clipboard()->clear();
+    // A value the user copied elsewhere stays on the clipboard.
+    SecretClipboard::instance().clearIfOurs();
     StorePlacement();
     Session::SyncAtClose();
     hide();

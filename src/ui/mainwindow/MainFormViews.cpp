@@ -1,5 +1,5 @@
-// The main window's two lists: opening them after a logon, refreshing the focused one, and what
-// follows a change of the focused list.
+// The main window's two lists: opening them after a logon, refreshing the focused one, what follows
+// a change of the focused list, and the details of its focused row.
 #include "ui/mainwindow/MainForm.h"
 
 #include "app/Language.h"
@@ -9,12 +9,17 @@
 #include "security/MasterKey.h"
 #include "ui/common/AppLook.h"
 #include "ui/mainwindow/DetailsRegion.h"
+#include "ui/mainwindow/MainCommands.h"
 #include "ui/views/ItemGrid.h"
 #include "ui/views/ItemGridView.h"
-#include "ui/mainwindow/MainCommands.h"
 
 #include <QAction>
 #include <QApplication>
+
+ItemListModel* TMainFormQV_frm::ListOf(int level) const
+{
+    return level == TItemGrid::CreditCards ? qryPelloraCard : qryPellora;
+}
 
 void TMainFormQV_frm::ReopenViews()
 {
@@ -29,26 +34,35 @@ void TMainFormQV_frm::ReopenViews()
     } catch (const DbError& error) {
         ShowError(error.message());
     }
+    for (int level : {TItemGrid::Passwords, TItemGrid::CreditCards})
+        cxgPellora->view(level)->focusFirstRow();
     QApplication::restoreOverrideCursor();
     UpdateRecordCount();
+    ShowItemDetails();
 }
 
 void TMainFormQV_frm::RefreshCurrentView()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ItemGridView* view = cxgPellora->view(FDataControllerInUse);
-    const int row = view->currentIndex().isValid() ? view->currentIndex().row() : -1;
-    ItemListModel* list = FDataControllerInUse == TItemGrid::CreditCards ? qryPelloraCard : qryPellora;
+    ItemListModel* list = ListOf(FDataControllerInUse);
+    // The focused item is found again by its key: after an edit it may have moved in the order.
+    const int row = view->currentListRow();
+    const int key = row >= 0 ? list->key(row) : -1;
     try {
         // The list keeps its select, so a filter stays in force.
         list->reopen();
     } catch (const DbError& error) {
         ShowError(error.message());
     }
-    if (row >= 0 && row < view->model()->rowCount())
-        view->selectRow(row);
+    const int again = key >= 0 ? list->rowOfKey(key) : -1;
+    if (again < 0 || !view->focusListRow(again)) {
+        if (!view->focusListRow(row))
+            view->focusFirstRow();
+    }
     QApplication::restoreOverrideCursor();
     UpdateRecordCount();
+    ShowItemDetails();
 }
 
 void TMainFormQV_frm::cxgPelloraFocusedViewChanged(int /*previousLevel*/, int level)
@@ -58,19 +72,40 @@ void TMainFormQV_frm::cxgPelloraFocusedViewChanged(int /*previousLevel*/, int le
         UpdateRecordCount();
         const bool passwords = level == TItemGrid::Passwords;
         for (QAction* command :
-             {Commands->miFindAll, Commands->miGroupByGroupName, Commands->miGroupByUserName,
-              Commands->miCopyUsernametoClipboard, Commands->miCopyPasswordtoClipboard})
+             {Commands->miFindAll, Commands->miExpiredPasswords, Commands->miNotUniquePassword,
+              Commands->miGroupByGroupName, Commands->miGroupByUserName, Commands->miCopyUsernametoClipboard,
+              Commands->miCopyPasswordtoClipboard})
             EnableForView(command, passwords);
         EnableForView(Commands->miGroupByNameOnCard, !passwords);
         Details->showCardDetails(!passwords);
         if (FRefreshViewOnChange)
             RefreshCurrentView();
+        else
+            ShowItemDetails();
     }
     FRefreshViewOnChange = false;
 }
 
 void TMainFormQV_frm::UpdateRecordCount()
 {
-    const int count = cxgPellora->view(FDataControllerInUse)->recordCount();
+    ItemGridView* view = cxgPellora->view(FDataControllerInUse);
+    // While a find text is active the count is that of the rows it leaves.
+    const int count = view->findText().isEmpty() ? view->recordCount() : view->filteredCount();
     SetStatusText(0, QString::number(count) + QLatin1Char(' ') + GetLangText(52));
+}
+
+void TMainFormQV_frm::ShowItemDetails()
+{
+    const int level = FDataControllerInUse;
+    const int row = cxgPellora->view(level)->currentListRow();
+    if (level == TItemGrid::CreditCards)
+        Details->ShowCard(qryPelloraCard, row);
+    else
+        Details->ShowEntry(qryPellora, row);
+}
+
+void TMainFormQV_frm::ClearShownItems()
+{
+    cxgPellora->clearFindPanels();
+    Details->Clear();
 }

@@ -1,6 +1,7 @@
 #include "ui/views/ItemGrid.h"
 
 #include "app/Language.h"
+#include "ui/views/FindPanel.h"
 #include "ui/views/ItemGridView.h"
 #include "ui/views/ViewColumns.h"
 
@@ -28,8 +29,27 @@ TItemGrid::TItemGrid(QWidget* parent) : QWidget(parent)
     cxgPelloraDBTableView2->setAlternatingRowColors(true);
 
     m_stack = new QStackedWidget(this);
-    m_stack->addWidget(cxgPelloraDBTableView1);
-    m_stack->addWidget(cxgPelloraDBTableView2);
+    FindPanel1 = new FindPanel(this);
+    FindPanel1->setObjectName(QStringLiteral("FindPanel1"));
+    FindPanel2 = new FindPanel(this);
+    FindPanel2->setObjectName(QStringLiteral("FindPanel2"));
+    for (int level : {Passwords, CreditCards}) {
+        auto* page = new QWidget(m_stack);
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        pageLayout->setSpacing(0);
+        auto* findRow = new QVBoxLayout;
+        findRow->setContentsMargins(4, 4, 4, 4);
+        findRow->addWidget(findPanel(level));
+        pageLayout->addLayout(findRow);
+        pageLayout->addWidget(view(level), 1);
+        m_stack->addWidget(page);
+        ItemGridView* levelView = view(level);
+        connect(findPanel(level), &QLineEdit::textChanged, levelView, &ItemGridView::setFindText);
+        connect(findPanel(level), &FindPanel::leaveDown, levelView, [levelView] { levelView->setFocus(); });
+    }
+    setTabOrder(FindPanel1, cxgPelloraDBTableView1);
+    setTabOrder(FindPanel2, cxgPelloraDBTableView2);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -51,6 +71,23 @@ TItemGrid::TItemGrid(QWidget* parent) : QWidget(parent)
 ItemGridView* TItemGrid::view(int level) const
 {
     return level == CreditCards ? cxgPelloraDBTableView2 : cxgPelloraDBTableView1;
+}
+
+FindPanel* TItemGrid::findPanel(int level) const
+{
+    return level == CreditCards ? FindPanel2 : FindPanel1;
+}
+
+void TItemGrid::focusFindPanel()
+{
+    findPanel(m_level)->setFocus(Qt::ShortcutFocusReason);
+    findPanel(m_level)->selectAll();
+}
+
+void TItemGrid::clearFindPanels()
+{
+    FindPanel1->clear();
+    FindPanel2->clear();
 }
 
 ItemGridView* TItemGrid::focusedView() const
@@ -84,4 +121,6 @@ void TItemGrid::TranslateForm()
     LevelTabs->setTabText(CreditCards, GetLangText(227));
     cxgPelloraDBTableView1->TranslateForm();
     cxgPelloraDBTableView2->TranslateForm();
+    FindPanel1->TranslateForm();
+    FindPanel2->TranslateForm();
 }

@@ -2,6 +2,7 @@
 
 #include "app/Language.h"
 #include "ui/common/AppLook.h"
+#include "ui/views/GroupRowsModel.h"
 #include "ui/views/ItemListProxy.h"
 
 #include <QAction>
@@ -21,6 +22,8 @@ ItemGridView::ItemGridView(const QString& name, const std::vector<ViewColumn>& c
     m_columns = new ColumnSelectModel(columns, this);
     m_sort = new ItemSortProxy(this);
     m_sort->setSourceModel(m_columns);
+    m_groups = new GroupRowsModel(this);
+    m_groups->setSourceModel(m_sort);
     setModel(m_sort);
 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -80,6 +83,18 @@ void ItemGridView::applyColumns()
 void ItemGridView::setListModel(QAbstractItemModel* list)
 {
     m_columns->setSourceModel(list);
+    // A search that started while values were still being decrypted finds them once they are ready.
+    if (auto* items = qobject_cast<ItemListModel*>(list)) {
+        connect(items, &ItemListModel::decryptionFinished, this, [this] {
+            if (m_sort->findPending()) {
+                const int focused = currentListRow();
+                m_sort->refilter();
+                if (focused < 0 || !focusListRow(focused))
+                    focusFirstRow();
+                Q_EMIT focusedRowChanged();
+            }
+        });
+    }
 }
 
 QAbstractItemModel* ItemGridView::listModel() const
@@ -97,6 +112,247 @@ int ItemGridView::recordCount() const
     return m_columns->rowCount();
 }
 
+int ItemGridView::filteredCount() const
+{
+    return m_sort->rowCount();
+}
+
+void ItemGridView::setFindText(const QString& text)
+{
+    QList<int> columns;
+    for (size_t i = 0; i < m_columnSpecs.size(); ++i) {
+        if (!m_columnSpecs[i].image && !isColumnHidden(int(i)))
+            columns << int(i);
+    }
+    const int focused = currentListRow();
+    m_sort->setFindText(text, columns);
+    if (focused < 0 || !focusListRow(focused))
+        focusFirstRow();
+    Q_EMIT focusedRowChanged();
+}
+
+QString ItemGridView::findText() const
+{
+    return m_sort->findText();
+}
+
+void ItemGridView::useModel(QAbstractItemModel* next)
+{
+    if (model() == next)
+        return;
+    QItemSelectionModel* old = selectionModel();
+    setModel(next);
+    delete old;
+    updateSpans();
+}
+
+void ItemGridView::setGroupBy(const QString& field)
+{
+    const int focused = currentListRow();
+    m_groupField = field;
+    const int column = field.isEmpty() ? -1 : columnOf(field);
+    updateGroupCaption();
+    m_groups->setGroupColumn(column);
+    useModel(column >= 0 ? static_cast<QAbstractItemModel*>(m_groups) : m_sort);
+    if (focused < 0 || !focusListRow(focused))
+        focusFirstRow();
+    Q_EMIT focusedRowChanged();
+}
+
+void ItemGridView::updateGroupCaption()
+{
+    const int column = m_groupField.isEmpty() ? -1 : columnOf(m_groupField);
+    const QString caption =
+        column >= 0 ? m_columns->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString() : QString();
+    m_groups->setCaption(caption, GetLangText(52), GetLangText(249));
+}
+
+bool ItemGridView::isGroupRow(int viewRow) const
+{
+    return model() == m_groups && m_groups->isGroupRow(viewRow);
+}
+
+void ItemGridView::setGroupCollapsed(int viewRow, bool collapsed)
+{
+    if (!isGroupRow(viewRow))
+        return;
+    m_groups->setCollapsed(viewRow, collapsed);
+    const QModelIndex group = model()->index(viewRow, 0);
+    selectionModel()->setCurrentIndex(group, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ItemGridView::reset()
+{
+    QTableView::reset();
+    updateSpans();
+    Q_EMIT focusedRowChanged();
+}
+
+void ItemGridView::updateSpans()
+{
+    clearSpans();
+    if (model() != m_groups)
+        return;
+    const int columns = model()->columnCount();
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        if (m_groups->isGroupRow(row))
+            setSpan(row, 0, 1, columns);
+    }
+}
+
+void ItemGridView::setCheckboxSelect(bool on)
+{
+    if (on == m_checkboxes)
+        return;
+    m_checkboxes = on;
+    // The check box sits before the icon: the icon column widens to hold both.
+    for (size_t i = 0; i < m_columnSpecs.size(); ++i) {
+        if (m_columnSpecs[i].image)
+            setColumnWidth(int(i), m_columnSpecs[i].width + (on ? 20 : 0));
+    }
+    viewport()->update();
+}
+
+int ItemGridView::checkColumn() const
+{
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            return logical;
+    }
+    return -1;
+}
+
+int ItemGridView::listRow(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return -1;
+    int row = index.row();
+    if (index.model() == m_groups) {
+        row = m_groups->sourceRow(row);
+        if (row < 0)
+            return -1;
+    }
+    return m_sort->mapToSource(m_sort->index(row, 0)).row();
+}
+
+int ItemGridView::currentListRow() const
+{
+    return listRow(currentIndex());
+}
+
+QList<int> ItemGridView::selectedListRows() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    QModelIndexList selected = selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    for (const QModelIndex& index : std::as_const(selected)) {
+        if (isGroupRow(index.row())) {
+            for (int member : m_groups->groupMembers(index.row())) {
+                const int row = m_sort->mapToSource(m_sort->index(member, 0)).row();
+                if (!rows.contains(row))
+                    rows << row;
+            }
+            continue;
+        }
+        const int row = listRow(index);
+        if (row >= 0 && !rows.contains(row))
+            rows << row;
+    }
+    return rows;
+}
+
+bool ItemGridView::focusListRow(int row)
+{
+    if (row < 0 || row >= m_columns->rowCount())
+        return false;
+    int viewRow = m_sort->mapFromSource(m_columns->index(row, 0)).row();
+    if (viewRow >= 0 && model() == m_groups)
+        viewRow = m_groups->rowOfSourceRow(viewRow);
+    if (viewRow < 0)
+        return false;
+    const QModelIndex target = model()->index(viewRow, qMax(0, currentIndex().column()));
+    selectionModel()->setCurrentIndex(target,
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(target);
+    return true;
+}
+
+void ItemGridView::focusFirstRow()
+{
+    if (model()->rowCount() == 0) {
+        selectionModel()->clearCurrentIndex();
+        return;
+    }
+    const QModelIndex first = model()->index(0, qMax(0, currentIndex().column()));
+    selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ItemGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.row() != previous.row() || current.model() != previous.model())
+        Q_EMIT focusedRowChanged();
+}
+
+QRect ItemGridView::checkRect(const QModelIndex& index) const
+{
+    if (!m_checkboxes || !index.isValid())
+        return {};
+    const bool group = isGroupRow(index.row());
+    if (!group && index.column() != checkColumn())
+        return {};
+    QRect cell = visualRect(group ? model()->index(index.row(), 0) : index);
+    if (group)
+        cell.setLeft(columnViewportPosition(checkColumn()));
+    return QRect(cell.left(), cell.top(), 20, cell.height());
+}
+
+QRect ItemGridView::arrowRect(const QModelIndex& index) const
+{
+    if (!index.isValid() || !isGroupRow(index.row()))
+        return {};
+    QRect cell = visualRect(model()->index(index.row(), 0));
+    cell.setLeft(columnViewportPosition(checkColumn()) + (m_checkboxes ? 20 : 0));
+    return QRect(cell.left(), cell.top(), 20, cell.height());
+}
+
+void ItemGridView::toggleChecked(const QModelIndex& index)
+{
+    const bool select = !selectionModel()->isRowSelected(index.row(), QModelIndex());
+    const auto flags =
+        (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows;
+    selectionModel()->select(index, flags);
+    // A group row takes the shown rows of its group with it.
+    if (isGroupRow(index.row())) {
+        for (int row = index.row() + 1; row < model()->rowCount() && !isGroupRow(row); ++row)
+            selectionModel()->select(model()->index(row, 0), flags);
+    }
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    viewport()->update();
+}
+
+void ItemGridView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint position = event->position().toPoint();
+    const QModelIndex index = indexAt(position);
+    if (event->button() == Qt::LeftButton && index.isValid()) {
+        if (checkRect(index).contains(position)) {
+            toggleChecked(index);
+            return;
+        }
+        if (arrowRect(index).contains(position)) {
+            setGroupCollapsed(index.row(), !m_groups->isCollapsed(index.row()));
+            return;
+        }
+    }
+    QTableView::mousePressEvent(event);
+}
+
 void ItemGridView::TranslateForm()
 {
     m_emptyText = QLatin1Char('<') + GetLangText(125) + QLatin1Char('>');
@@ -104,6 +360,7 @@ void ItemGridView::TranslateForm()
     PinToBottom->setText(GetLangText(234));
     Unpin->setText(GetLangText(235));
     m_columns->TranslateForm();
+    updateGroupCaption();
     viewport()->update();
 }
 
@@ -147,8 +404,8 @@ QMenu* ItemGridView::PopupMenu()
 
 void ItemGridView::pinSelected(int pin)
 {
-    for (const QModelIndex& row : selectionModel()->selectedRows())
-        m_sort->setPin(row, ItemSortProxy::Pin(pin));
+    for (int row : selectedListRows())
+        m_sort->setPin(m_sort->mapFromSource(m_columns->index(row, 0)), ItemSortProxy::Pin(pin));
 }
 
 void ItemGridView::contextMenuEvent(QContextMenuEvent* event)
@@ -168,6 +425,30 @@ void ItemGridView::paintEvent(QPaintEvent* event)
 
 void ItemGridView::keyPressEvent(QKeyEvent* event)
 {
+    const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (isGroupRow(row) && event->modifiers() == Qt::NoModifier) {
+        // Group rows open and close from the keyboard as in a tree.
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Minus:
+            setGroupCollapsed(row, true);
+            return;
+        case Qt::Key_Right:
+        case Qt::Key_Plus:
+            setGroupCollapsed(row, false);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            setGroupCollapsed(row, !m_groups->isCollapsed(row));
+            return;
+        default:
+            break;
+        }
+    }
+    if (m_checkboxes && event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && row >= 0) {
+        toggleChecked(currentIndex());
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         event->modifiers() == Qt::NoModifier) {
         Q_EMIT editRequested();
@@ -179,7 +460,12 @@ void ItemGridView::keyPressEvent(QKeyEvent* event)
 void ItemGridView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTableView::mouseDoubleClickEvent(event);
-    if (indexAt(event->position().toPoint()).isValid())
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid())
+        return;
+    if (isGroupRow(index.row()))
+        setGroupCollapsed(index.row(), !m_groups->isCollapsed(index.row()));
+    else
         Q_EMIT editRequested();
 }
 
@@ -204,37 +490,4 @@ void ItemGridView::changeEvent(QEvent* event)
 void ItemGridView::updateRowHeight()
 {
     verticalHeader()->setDefaultSectionSize(qMax(20, fontMetrics().height() + (IsTouchMode() ? 14 : 6)));
-}
-
-void RowCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
-{
-    QStyledItemDelegate::initStyleOption(option, index);
-    option->state &= ~QStyle::State_HasFocus;
-}
-
-void IconColumnDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const
-{
-    QStyleOptionViewItem plain = option;
-    initStyleOption(&plain, index);
-    plain.text.clear();
-    plain.icon = QIcon();
-    plain.state &= ~QStyle::State_HasFocus;
-    QStyledItemDelegate::paint(painter, plain, QModelIndex());
-    const QByteArray bytes = index.data(ItemListModel::BlobRole).toByteArray();
-    if (bytes.isEmpty())
-        return;
-    const QString cacheKey = QStringLiteral("trelvani-icon-%1").arg(qHash(bytes));
-    QPixmap icon;
-    if (!QPixmapCache::find(cacheKey, &icon)) {
-        if (!icon.loadFromData(bytes))
-            return;
-        icon = icon.scaled(QSize(16, 16) * painter->device()->devicePixelRatioF(), Qt::KeepAspectRatio,
-                           Qt::SmoothTransformation);
-        icon.setDevicePixelRatio(painter->device()->devicePixelRatioF());
-        QPixmapCache::insert(cacheKey, icon);
-    }
-    const QSize size = icon.deviceIndependentSize().toSize();
-    const QRect target(option.rect.center() - QPoint(size.width() / 2, size.height() / 2), size);
-    painter->drawPixmap(target, icon);
 }

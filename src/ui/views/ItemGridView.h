@@ -8,12 +8,14 @@
 #include <QTableView>
 
 class ColumnSelectModel;
+class GroupRowsModel;
 class ItemSortProxy;
 class QAction;
 
 // One level of the item grid: a read-only table of whole rows, several of which can be selected,
 // sorted by clicking a column header, with a column chooser on the header, rows that can be pinned to
-// the top or bottom, and a text in place of rows when there are none.
+// the top or bottom, and a text in place of rows when there are none. The rows can be filtered by a
+// find text and grouped by a column; a check box on every row (group rows too) can select rows.
 class ItemGridView : public QTableView
 {
     Q_OBJECT
@@ -28,6 +30,32 @@ public:
     int columnOf(const QString& field) const;
     // The number of rows of the list (not only those left by a search).
     int recordCount() const;
+    // The number of rows left by the find text.
+    int filteredCount() const;
+
+    // The find panel's text: rows holding it in one of the shown columns, in any case.
+    void setFindText(const QString& text);
+    QString findText() const;
+    // Groups the rows by the column of a field; an empty field ends the grouping.
+    void setGroupBy(const QString& field);
+    QString groupBy() const { return m_groupField; }
+    GroupRowsModel* groupModel() const { return m_groups; }
+    bool isGroupRow(int viewRow) const;
+    void setGroupCollapsed(int viewRow, bool collapsed);
+    // CheckboxSelect: a check box on every row that adds it to the selection or takes it out.
+    void setCheckboxSelect(bool on);
+    bool checkboxSelect() const { return m_checkboxes; }
+    // The column that holds the check boxes: the first one shown.
+    int checkColumn() const;
+
+    // Rows of the list model behind the view: the focused one (-1 for none or a group row), the
+    // selected ones (the rows of selected group rows included, in the view's order).
+    int listRow(const QModelIndex& index) const;
+    int currentListRow() const;
+    QList<int> selectedListRows() const;
+    // Focuses and selects the view row showing a list row; false when it is not shown.
+    bool focusListRow(int listRow);
+    void focusFirstRow();
 
     // The commands of the view's pop-up menu (the window's view menu); the pin commands follow them.
     void setPopupMenu(QMenu* menu) { m_popup = menu; }
@@ -43,11 +71,20 @@ public:
 Q_SIGNALS:
     // Enter on a row, or a double-click on a row (not on a header).
     void editRequested();
+    // The focused row changed (or the rows were reopened, filtered or regrouped).
+    void focusedRowChanged();
+
+public Q_SLOTS:
+    void reset() override;
+
+protected Q_SLOTS:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyboardSearch(const QString& search) override;
@@ -56,10 +93,19 @@ private:
     void applyColumns();
     void updateRowHeight();
     void pinSelected(int pin);
+    void useModel(QAbstractItemModel* model);
+    void updateSpans();
+    void updateGroupCaption();
+    QRect checkRect(const QModelIndex& index) const;
+    QRect arrowRect(const QModelIndex& index) const;
+    void toggleChecked(const QModelIndex& index);
 
     const std::vector<ViewColumn>& m_columnSpecs;
     ColumnSelectModel* m_columns;
     ItemSortProxy* m_sort;
+    GroupRowsModel* m_groups;
+    QString m_groupField;
+    bool m_checkboxes = false;
     QPointer<QMenu> m_popup;
     QMenu* m_chooser = nullptr;
     QMenu* m_context = nullptr;
@@ -73,8 +119,14 @@ class RowCellDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    // Paints the check box and the group row's arrow and text where they apply; returns the rest of
+    // the cell for its own content, or an empty rectangle when the row is done.
+    QRect paintFrame(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 };
 
 // Paints the site icon stored in a row's blob.

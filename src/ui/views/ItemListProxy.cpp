@@ -185,3 +185,38 @@ bool ItemSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) 
         return a.toInt() < b.toInt();
     return m_collator.compare(a.toString(), b.toString()) < 0;
 }
+
+void ItemSortProxy::setFindText(const QString& text, const QList<int>& columns)
+{
+    m_find = text;
+    m_findColumns = columns;
+    refilter();
+}
+
+void ItemSortProxy::refilter()
+{
+    m_pending = false;
+    invalidateFilter();
+}
+
+bool ItemSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    if (m_find.isEmpty())
+        return true;
+    const QAbstractItemModel* source = sourceModel();
+    bool pending = false;
+    for (int column : m_findColumns) {
+        // Only values that are ready are read: a search never waits for the decryption.
+        const QVariant value =
+            source->index(sourceRow, column, sourceParent).data(ItemListModel::ReadyTextRole);
+        if (!value.isValid()) {
+            pending = true;
+            continue;
+        }
+        if (value.toString().contains(m_find, Qt::CaseInsensitive))
+            return true;
+    }
+    if (pending)
+        m_pending = true;
+    return false;
+}

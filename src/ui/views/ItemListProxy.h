@@ -41,7 +41,8 @@ private:
     QList<QMetaObject::Connection> m_connections;
 };
 
-// Sorting (case-insensitive, numbers by value) and rows pinned to the top or bottom of a list.
+// Sorting (case-insensitive, numbers by value), rows pinned to the top or bottom of a list, and the
+// find panel's filter: rows holding the find text, in any case, in one of the searched columns.
 class ItemSortProxy : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -61,11 +62,23 @@ public:
     Pin pin(const QModelIndex& index) const;
     void clearPins();
 
+    // Filters on the text in the given columns (of the source); an empty text lets every row pass.
+    void setFindText(const QString& text, const QList<int>& columns);
+    QString findText() const { return m_find; }
+    // True when the last filtering passed over values still being decrypted; filtering again once
+    // they are ready finds them.
+    bool findPending() const { return m_pending; }
+    void refilter();
+
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
     int group(const QModelIndex& sourceIndex) const;
     QHash<int, Pin> m_pins;
     QCollator m_collator;
+    QString m_find;
+    QList<int> m_findColumns;
+    mutable bool m_pending = false;
 };

@@ -1,0 +1,102 @@
+#include "ui/common/SecretClipboard.h"
+
+#include "app/Language.h"
+#include "app/Settings.h"
+#include "ui/common/GuiGlobals.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QMimeData>
+#include <algorithm>
+
+namespace {
+
+const QString kHintFormat = QStringLiteral("x-kde-passwordManagerHint");
+
+QByteArray digestOf(const QString& text)
+{
+    return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+int SecretClipboard::ClearClipboardSeconds()
+{
+    const QString name = QStringLiteral("ClearClipboardSeconds");
+    const QString section = QStringLiteral("Options");
+    if (ReadSettingStr(name, section).trimmed().isEmpty())
+        return 30;
+    return std::max(0, ReadSettingInt(name, section));
+}
+
+SecretClipboard& SecretClipboard::instance()
+{
+    static SecretClipboard* clipboard = new SecretClipboard;
+    return *clipboard;
+}
+
+SecretClipboard::SecretClipboard()
+{
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, this, &SecretClipboard::tick);
+}
+
+void SecretClipboard::copy(const QString& text)
+{
+    auto* data = new QMimeData;
+    data->setText(text);
+    data->setData(kHintFormat, QByteArrayLiteral("secret"));
+    QApplication::clipboard()->setMimeData(data);
+    m_digest = digestOf(text);
+
+    stopCountdown();
+    const int seconds = ClearClipboardSeconds();
+    if (seconds > 0 && !text.isEmpty()) {
+        m_secondsLeft = seconds;
+        ShowStatusText(1, GetLangTextFmt(247, QString::number(m_secondsLeft)));
+        m_timer.start();
+    }
+}
+
+bool SecretClipboard::holdsOurs() const
+{
+    if (m_digest.isEmpty())
+        return false;
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && data->hasText() && digestOf(data->text()) == m_digest;
+}
+
+bool SecretClipboard::clearIfOurs()
+{
+    const bool ours = holdsOurs();
+    if (ours)
+        QApplication::clipboard()->clear();
+    m_digest.clear();
+    stopCountdown();
+    return ours;
+}
+
+void SecretClipboard::tick()
+{
+    if (!holdsOurs()) {
+        // The user copied something else meanwhile: nothing of ours is left to clear.
+        m_digest.clear();
+        stopCountdown();
+        return;
+    }
+    if (--m_secondsLeft > 0) {
+        ShowStatusText(1, GetLangTextFmt(247, QString::number(m_secondsLeft)));
+        return;
+    }
+    clearIfOurs();
+    ShowStatusText(1, GetLangText(248));
+}
+
+void SecretClipboard::stopCountdown()
+{
+    if (m_timer.isActive() || m_secondsLeft > 0)
+        ShowStatusText(1, QString());
+    m_timer.stop();
+    m_secondsLeft = 0;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QCollator>
+#include <QPointer>
+#include <QSet>
+#include <vector>
+
+// The rows of a list grouped by the value of one column: a group row (value and number of rows) above
+// the rows of each group, in the order of the values. Groups can be collapsed and expanded; a
+// collapsed value stays collapsed when the list is reopened. Sorting is passed on to the source, so
+// the rows keep the list's order inside their group.
+class GroupRowsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Roles
+    {
+        // True on group rows.
+        GroupRowRole = Qt::UserRole + 40,
+        // On group rows: true while collapsed.
+        CollapsedRole
+    };
+
+    explicit GroupRowsModel(QObject* parent = nullptr);
+
+    void setSourceModel(QAbstractItemModel* source);
+    QAbstractItemModel* sourceModel() const { return m_source; }
+    // The column of the source that the rows are grouped by.
+    void setGroupColumn(int column);
+    int groupColumn() const { return m_groupColumn; }
+
+    bool isGroupRow(int row) const;
+    // The source row of a data row; -1 for a group row.
+    int sourceRow(int row) const;
+    int rowOfSourceRow(int sourceRow) const;
+    // The source rows of the group a group row stands for (also while it is collapsed).
+    QList<int> groupMembers(int row) const;
+    void setCollapsed(int row, bool collapsed);
+    bool isCollapsed(int row) const;
+    // Nothing grouped, one caption per group row: "<caption>: <value> (<count> <items>)".
+    void setCaption(const QString& caption, const QString& items, const QString& empty);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+private:
+    struct Group
+    {
+        QString value;
+        std::vector<int> members;
+    };
+    struct Row
+    {
+        int group;     // index into m_groups
+        int sourceRow; // -1 for the group row
+    };
+    void rebuild();
+    void layout();
+
+    QPointer<QAbstractItemModel> m_source;
+    QList<QMetaObject::Connection> m_connections;
+    int m_groupColumn = -1;
+    std::vector<Group> m_groups;
+    std::vector<Row> m_rows;
+    std::vector<int> m_rowOfSource;
+    QSet<QString> m_collapsed;
+    QString m_caption;
+    QString m_items;
+    QString m_empty;
+    QCollator m_collator;
+};
