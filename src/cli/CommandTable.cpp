@@ -89,6 +89,19 @@ std::vector<CommandDefinition> buildCommands()
         {QStringLiteral("sync upload"), QStringLiteral("sync upload DB"), 1, 1, {}, RunSyncUpload},
         {QStringLiteral("sync download"), QStringLiteral("sync download DB"), 1, 1, {}, RunSyncDownload},
         {QStringLiteral("sync test"), QStringLiteral("sync test DB"), 1, 1, {}, RunSyncTest},
+        {QStringLiteral("import"),
+         QStringLiteral("import DB FILE [--format F] [--columns LIST] [--group G] [--keep-duplicates] "
+                        "[--dry-run]"),
+         2,
+         2,
+         {valued("format"), valued("columns"), valued("group"), flag("keep-duplicates"), flag("dry-run")},
+         RunImport},
+        {QStringLiteral("health"),
+         QStringLiteral("health DB [--breached FILE] [--json]"),
+         1,
+         1,
+         {valued("breached"), flag("json")},
+         RunHealth},
     };
 }
 

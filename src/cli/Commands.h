@@ -27,3 +27,5 @@ int RunSyncConfigure(const ParsedCommand& command);
 int RunSyncUpload(const ParsedCommand& command);
 int RunSyncDownload(const ParsedCommand& command);
 int RunSyncTest(const ParsedCommand& command);
+int RunImport(const ParsedCommand& command);
+int RunHealth(const ParsedCommand& command);

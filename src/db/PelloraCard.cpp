@@ -36,6 +36,11 @@ const std::vector<TPellora_Card::Column>& TPellora_Card::Columns()
 
 bool TPellora_Card::SaveToDatabase()
 {
+    return SaveToDatabase(true);
+}
+
+bool TPellora_Card::SaveToDatabase(bool Commit)
+{
     try {
         DbConnection& connection = ConnectedMainConnection();
         const QString dbKey = GetDbKey();
@@ -72,7 +77,8 @@ bool TPellora_Card::SaveToDatabase()
             return false;
 
         savepoint.release();
-        connection.commitRetaining();
+        if (Commit)
+            connection.commitRetaining();
         FPelloraCardIndex = key;
         return true;
     } catch (const DbError&) {

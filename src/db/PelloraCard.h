@@ -45,6 +45,8 @@ public:
     // Inserts (key -1: max + 1 or 0, stored in PelloraCardIndex) or updates the row and commits with
     // retaining. False on any error, and then nothing of this save stays in the transaction.
     bool SaveToDatabase();
+    // The same without the commit, for callers that save many cards and commit once.
+    bool SaveToDatabase(bool Commit);
     // Reads the row with this key, secrets decrypted. False when absent or on a database error.
     bool LoadFromDatabase(int key);
 

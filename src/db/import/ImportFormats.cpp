@@ -1,0 +1,254 @@
+#include "db/import/ImportFormats.h"
+
+#include "app/Language.h"
+#include "db/import/ImportError.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+#include <functional>
+
+namespace {
+
+struct KnownFormat
+{
+    ImportFormat format;
+    const char* name;
+    QStringList header; // the leading columns that identify it
+};
+
+const std::vector<KnownFormat>& knownFormats()
+{
+    static const std::vector<KnownFormat> formats = {
+        {ImportFormat::KeePassXC, "keepassxc", {"Group", "Title", "Username", "Password", "URL", "Notes"}},
+        {ImportFormat::Bitwarden,
+         "bitwarden",
+         {"folder", "favorite", "type", "name", "notes", "fields", "reprompt", "login_uri", "login_username",
+          "login_password", "login_totp"}},
+        {ImportFormat::Chromium, "chromium", {"name", "url", "username", "password"}},
+        {ImportFormat::Firefox,
+         "firefox",
+         {"url", "username", "password", "httpRealm", "formActionOrigin", "guid", "timeCreated",
+          "timeLastUsed", "timePasswordChanged"}},
+        {ImportFormat::Generic, "generic", {}},
+        {ImportFormat::SyncFile, "sync", {}},
+    };
+    return formats;
+}
+
+bool startsWithColumns(const QStringList& header, const QStringList& columns)
+{
+    if (columns.isEmpty() || header.size() < columns.size())
+        return false;
+    for (int i = 0; i < columns.size(); ++i)
+        if (header[i].trimmed().compare(columns[i], Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+// The column of `name` in the header, -1 when absent.
+int column(const QStringList& header, const char* name)
+{
+    for (int i = 0; i < header.size(); ++i)
+        if (header[i].trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString hostOf(const QString& url)
+{
+    const QUrl parsed = QUrl::fromUserInput(url.trimmed());
+    return parsed.isValid() ? parsed.host() : QString();
+}
+
+// The first of several links a field may hold (one per line or comma-separated).
+QString firstLink(const QString& text)
+{
+    const QString first =
+        text.split(QRegularExpression(QStringLiteral("[,\\r\\n]")), Qt::SkipEmptyParts).value(0);
+    return first.trimmed();
+}
+
+// A group path "Root/Work/Mail" without the database's root group.
+QString withoutRootGroup(const QString& path)
+{
+    const int slash = path.indexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.mid(slash + 1);
+}
+
+using RowMapper = std::function<ImportItem(const QStringList& header, const QStringList& fields)>;
+
+QString field(const QStringList& header, const QStringList& fields, const char* name)
+{
+    const int index = column(header, name);
+    return index < 0 ? QString() : fields.value(index);
+}
+
+ImportItem mapKeePassXC(const QStringList& header, const QStringList& f)
+{
+    ImportItem item;
+    item.group = withoutRootGroup(field(header, f, "Group"));
+    item.title = field(header, f, "Title");
+    item.userName = field(header, f, "Username");
+    item.password = field(header, f, "Password");
+    item.url = field(header, f, "URL");
+    item.notes = field(header, f, "Notes");
+    return item;
+}
+
+ImportItem mapBitwarden(const QStringList& header, const QStringList& f)
+{
+    ImportItem item;
+    item.card = field(header, f, "type").trimmed().compare(QLatin1String("card"), Qt::CaseInsensitive) == 0;
+    item.group = field(header, f, "folder");
+    item.title = field(header, f, "name");
+    item.notes = field(header, f, "notes");
+    const QString extra = field(header, f, "fields");
+    if (!extra.isEmpty())
+        item.notes += (item.notes.isEmpty() ? QString() : QStringLiteral("\n")) + extra;
+    if (!item.card) {
+        item.url = firstLink(field(header, f, "login_uri"));
+        item.userName = field(header, f, "login_username");
+        item.password = field(header, f, "login_password");
+    }
+    return item;
+}
+
+ImportItem mapChromium(const QStringList& header, const QStringList& f)
+{
+    ImportItem item;
+    item.title = field(header, f, "name");
+    item.url = field(header, f, "url");
+    item.userName = field(header, f, "username");
+    item.password = field(header, f, "password");
+    item.notes = field(header, f, "note");
+    return item;
+}
+
+ImportItem mapFirefox(const QStringList& header, const QStringList& f)
+{
+    ImportItem item;
+    item.url = field(header, f, "url");
+    item.userName = field(header, f, "username");
+    item.password = field(header, f, "password");
+    return item;
+}
+
+void checkFieldCount(const CsvRow& row, int expected)
+{
+    if (row.fields.size() != expected)
+        throw ImportError(GetLangTextFmt(426, QString::number(row.line)));
+}
+
+void finish(ImportItem& item, const CsvRow& row)
+{
+    item.line = row.line;
+    if (item.title.trimmed().isEmpty())
+        item.title = hostOf(item.url);
+}
+
+} // namespace
+
+ImportFormat DetectCsvFormat(const QStringList& header)
+{
+    for (const KnownFormat& known : knownFormats())
+        if (startsWithColumns(header, known.header))
+            return known.format;
+    return ImportFormat::Auto;
+}
+
+QString ImportFormatName(ImportFormat format)
+{
+    for (const KnownFormat& known : knownFormats())
+        if (known.format == format)
+            return QString::fromLatin1(known.name);
+    return QStringLiteral("auto");
+}
+
+ImportFormat ImportFormatFromName(const QString& name)
+{
+    for (const KnownFormat& known : knownFormats())
+        if (name.compare(QLatin1String(known.name), Qt::CaseInsensitive) == 0)
+            return known.format;
+    return ImportFormat::Auto;
+}
+
+bool ParseGenericColumns(const QString& text, GenericColumns& columns, QString& bad)
+{
+    static const QStringList allowed = {"title", "username", "password", "url", "group", "notes", "-"};
+    columns.names.clear();
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const QString name = part.trimmed().toLower();
+        if (!allowed.contains(name) || (name != QLatin1String("-") && columns.names.contains(name))) {
+            bad = part.trimmed();
+            return false;
+        }
+        columns.names << name;
+    }
+    return true;
+}
+
+ImportPlan MapCsvRows(const std::vector<CsvRow>& rows, ImportFormat format, const GenericColumns& columns)
+{
+    ImportPlan plan;
+    if (rows.empty())
+        throw ImportError(GetLangText(421));
+    const CsvRow& header = rows.front();
+
+    if (format == ImportFormat::Generic) {
+        plan.format = format;
+        const int count = int(columns.names.size());
+        const bool hasHeader = [&] {
+            if (header.fields.size() != count)
+                return false;
+            for (int i = 0; i < count; ++i)
+                if (header.fields[i].trimmed().compare(columns.names[i], Qt::CaseInsensitive) != 0 &&
+                    columns.names[i] != QLatin1String("-"))
+                    return false;
+            return true;
+        }();
+        for (size_t r = hasHeader ? 1 : 0; r < rows.size(); ++r) {
+            checkFieldCount(rows[r], count);
+            ImportItem item;
+            const QStringList& f = rows[r].fields;
+            auto value = [&](const char* name) {
+                return f.value(int(columns.names.indexOf(QLatin1String(name))));
+            };
+            item.title = value("title");
+            item.userName = value("username");
+            item.password = value("password");
+            item.url = value("url");
+            item.group = value("group");
+            item.notes = value("notes");
+            finish(item, rows[r]);
+            plan.items.push_back(std::move(item));
+        }
+        return plan;
+    }
+
+    const ImportFormat detected = DetectCsvFormat(header.fields);
+    if (detected == ImportFormat::Auto || (format != ImportFormat::Auto && format != detected))
+        throw ImportError(GetLangTextFmt(425, QString::number(header.line)));
+    plan.format = detected;
+    RowMapper mapper;
+    switch (detected) {
+    case ImportFormat::KeePassXC:
+        mapper = mapKeePassXC;
+        break;
+    case ImportFormat::Bitwarden:
+        mapper = mapBitwarden;
+        break;
+    case ImportFormat::Chromium:
+        mapper = mapChromium;
+        break;
+    default:
+        mapper = mapFirefox;
+        break;
+    }
+    for (size_t r = 1; r < rows.size(); ++r) {
+        checkFieldCount(rows[r], int(header.fields.size()));
+        ImportItem item = mapper(header.fields, rows[r].fields);
+        finish(item, rows[r]);
+        plan.items.push_back(std::move(item));
+    }
+    return plan;
+}
