@@ -176,9 +176,10 @@ TEST_F(CardEditorTest, CardSavedWithEveryFieldReadsBackInTheEditor)
     EXPECT_EQ(box(edit, "eBankCode")->echoMode(), QLineEdit::Password);
     EXPECT_EQ(button(edit, "bShowPIN")->text(), GetLangText(34));
 
-    // Saving the edited card updates the row; clearing the picture clears the blob.
+    // Saving the edited card updates the row; Backspace in the picture list clears the blob.
     box(edit, "eCardName")->setText(QStringLiteral("Renamed"));
-    icons->setCurrentIndex(-1);
+    QTest::keyClick(icons, Qt::Key_Backspace);
+    EXPECT_EQ(icons->currentIndex(), -1);
     edit.findChild<QPushButton*>(QStringLiteral("bOk"))->click();
     ASSERT_EQ(edit.result(), QDialog::Accepted);
     EXPECT_EQ(cardCount(), 1);

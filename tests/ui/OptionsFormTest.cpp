@@ -367,6 +367,14 @@ TEST_F(OptionsFormTest, RemovableDriveModeLeavesTheAutostartAlone)
 
 TEST_F(OptionsFormTest, ClearHistoryEmptiesTheHistoryAtOnce)
 {
+    {
+        // Without a database there is nothing to clear: a clear sentence, not an escaped error.
+        TOptions_frm dialog;
+        control<QPushButton>(dialog, "bClearPasswordHistory")->click();
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_TRUE(messages.texts()[0].startsWith(GetLangText(320)));
+        messages.clear();
+    }
     openDatabase();
     TPellora_Main entry;
     entry.SetPelloraIndex(-1);
