@@ -15,7 +15,7 @@
 #include "ui/common/AppLook.h"
 #include "ui/common/DialogLayout.h"
 #include "ui/common/GuiGlobals.h"
-#include "ui/options/OptionsSettings.h"
+#include "ui/common/SecretClipboard.h"
 
 #include <QRegularExpressionValidator>
 
@@ -140,7 +140,7 @@ void TOptions_frm::LoadSettings()
     ui->cbHideCreditCards->setChecked(flag(QStringLiteral("HideCreditCards")));
     ui->cbCheckboxSelect->setChecked(ReadSettingBool(QStringLiteral("CheckboxSelect"), kOptions, false));
     ui->cbClearClipboardOnMinimize->setChecked(flag(QStringLiteral("ClearClipboardOnMinimize")));
-    ui->seClearClipboardSeconds->setValue(ReadClearClipboardSeconds());
+    ui->seClearClipboardSeconds->setValue(SecretClipboard::ClearClipboardSeconds());
     ui->cbLockDatabaseOnMinimize->setChecked(flag(QStringLiteral("LockDatabaseOnMinimize")));
     ui->cbLockWhenInactive->setChecked(flag(QStringLiteral("LockWhenInactive")));
     ui->seLockMinutes->setValue(ReadSettingInt(QStringLiteral("LockAfterMinutes"), kOptions));
