@@ -164,6 +164,8 @@ const std::vector<TMainCommands::CommandInfo>& TMainCommands::Table()
          {},
          nullptr,
          false},
+        {&C::miImport, "miImport", "Import", K::Text, 420, nullptr, {}, "import", false},
+        {&C::miPasswordHealth, "miPasswordHealth", "Password Health", K::Text, 440, nullptr, {}, "health", false},
         {&C::miOptionsL, "miOptionsL", "Options", K::Text, 46, nullptr, {}, "options", false},
         {&C::miExitL, "miExitL", "Exit Trelvani", K::TextAndName, 45, nullptr, {}, "exit", false},
         {&C::miAboutL, "miAboutL", "About", K::TextAndName, 47, nullptr, QKeySequence(Qt::CTRL | Qt::Key_F1),

@@ -77,6 +77,8 @@ public:
     QAction* miXml = nullptr;
     QAction* miExcel = nullptr;
     QAction* miTextfile = nullptr;
+    QAction* miImport = nullptr;
+    QAction* miPasswordHealth = nullptr;
     QAction* miOptionsL = nullptr;
     QAction* miExitL = nullptr;
     QAction* miAboutL = nullptr;

@@ -10,10 +10,12 @@
 #include "db/OpenDatabase.h"
 #include "ui/common/AppLook.h"
 #include "ui/common/GuiGlobals.h"
+#include "ui/import/ImportFlow.h"
 #include "ui/mainwindow/DetailsRegion.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/MainTray.h"
 #include "ui/mainwindow/QuickFilterPanel.h"
+#include "ui/reports/HealthFlow.h"
 #include "ui/ribbon/RibbonBar.h"
 #include "ui/views/ItemGrid.h"
 #include "ui/views/ItemGridView.h"
@@ -165,6 +167,8 @@ void TMainFormQV_frm::ConnectCommands()
     connect(c.miNewCreditCard, &QAction::triggered, this, &TMainFormQV_frm::miNewCreditCardClick);
     connect(c.miOpenL, &QAction::triggered, this, &TMainFormQV_frm::miOpenLClick);
     connect(c.miOptionsL, &QAction::triggered, this, &TMainFormQV_frm::miOptionsLClick);
+    connect(c.miImport, &QAction::triggered, this, [this] { RunImport(*this); });
+    connect(c.miPasswordHealth, &QAction::triggered, this, [this] { RunHealthReport(*this); });
     connect(c.miDeleteL, &QAction::triggered, this, &TMainFormQV_frm::miDeleteLClick);
     connect(c.miInstantSearchL, &QAction::triggered, this, &TMainFormQV_frm::miInstantSearchLClick);
     connect(c.miUnmaskPasswordsL, &QAction::triggered, this, &TMainFormQV_frm::miUnmaskPasswordsLClick);

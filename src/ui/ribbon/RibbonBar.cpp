@@ -154,6 +154,8 @@ TRibbonBar::TRibbonBar(TMainCommands& commands, QWidget* parent) : QWidget(paren
     appmenuPellora->addCommand(commands.dxBarLargeButton2);
     appmenuPellora->addSeparator();
     appmenuPellora->addCommand(commands.miExport);
+    appmenuPellora->addCommand(commands.miImport);
+    appmenuPellora->addCommand(commands.miPasswordHealth);
     appmenuPellora->addFooterCommand(commands.miOptionsL);
     appmenuPellora->addFooterCommand(commands.miExitL);
     connect(ApplicationButton, &QToolButton::clicked, this,

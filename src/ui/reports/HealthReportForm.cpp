@@ -1,0 +1,66 @@
+#include "ui/reports/HealthReportForm.h"
+
+#include "app/Language.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+THealthReport_frm::THealthReport_frm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("HealthReport_frm"));
+    setWindowTitle(GetLangText(440));
+    auto* layout = new QVBoxLayout(this);
+    lSummary = new QLabel(this);
+    lSummary->setObjectName(QStringLiteral("lSummary"));
+    lSummary->setWordWrap(true);
+    layout->addWidget(lSummary);
+
+    tvFindings = new QTableWidget(0, 2, this);
+    tvFindings->setObjectName(QStringLiteral("tvFindings"));
+    tvFindings->setHorizontalHeaderLabels({GetLangText(451), GetLangText(450)});
+    tvFindings->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvFindings->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tvFindings->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvFindings->setAlternatingRowColors(true);
+    tvFindings->verticalHeader()->hide();
+    tvFindings->horizontalHeader()->setStretchLastSection(true);
+    tvFindings->setSortingEnabled(true);
+    connect(tvFindings, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { Q_EMIT openEntryRequested(KeyOfRow(row)); });
+    layout->addWidget(tvFindings, 1);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("bOk"));
+    buttons->button(QDialogButtonBox::Close)->setText(GetLangText(1));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
+    layout->addWidget(buttons);
+    resize(640, 460);
+}
+
+void THealthReport_frm::ShowReport(const HealthReport& report)
+{
+    lSummary->setText(report.findings.empty() ? GetLangText(449) + QLatin1Char('\n') + HealthSummary(report)
+                                              : HealthSummary(report));
+    tvFindings->setSortingEnabled(false);
+    tvFindings->setRowCount(0);
+    for (const HealthFinding& finding : report.findings) {
+        const int row = tvFindings->rowCount();
+        tvFindings->insertRow(row);
+        auto* entry = new QTableWidgetItem(finding.title);
+        entry->setData(Qt::UserRole, finding.key);
+        tvFindings->setItem(row, 0, entry);
+        tvFindings->setItem(row, 1, new QTableWidgetItem(HealthFindingText(finding)));
+    }
+    tvFindings->resizeColumnToContents(0);
+    tvFindings->setSortingEnabled(true);
+}
+
+int THealthReport_frm::KeyOfRow(int row) const
+{
+    const QTableWidgetItem* item = tvFindings->item(row, 0);
+    return item ? item->data(Qt::UserRole).toInt() : -1;
+}
