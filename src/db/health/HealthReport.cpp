@@ -65,10 +65,12 @@ HealthReport MakeHealthReport(const HealthOptions& options)
     }
 
     DbQuery query(ConnectedMainConnection());
-    query.setSql(QStringLiteral("select m.PELLORAINDEX, m.TITLE, m.URL, m.DAYSVALID, m.PASS, "
-                                "(select max(h.MODIFIEDDATE) from PELLORA_HISTORY h "
-                                "where h.PELLORAINDEX = m.PELLORAINDEX) from PELLORA_MAIN m "
-                                "order by m.TITLE, m.PELLORAINDEX"));
+    // The newest history date of every entry in one pass over the history, not one look-up per entry.
+    query.setSql(
+        QStringLiteral("select m.PELLORAINDEX, m.TITLE, m.URL, m.DAYSVALID, m.PASS, h.CHANGED "
+                       "from PELLORA_MAIN m left join (select PELLORAINDEX, max(MODIFIEDDATE) as CHANGED "
+                       "from PELLORA_HISTORY group by PELLORAINDEX) h on h.PELLORAINDEX = m.PELLORAINDEX "
+                       "order by m.TITLE, m.PELLORAINDEX"));
     query.open();
     std::vector<EntryRow> rows;
     std::vector<QString> stored;

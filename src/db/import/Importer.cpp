@@ -3,13 +3,16 @@
 #include "app/Language.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
+#include "db/Keys.h"
 #include "db/PelloraCard.h"
-#include "db/PelloraMain.h"
 #include "db/Savepoint.h"
+#include "db/Statement.h"
 #include "db/SyncFlag.h"
 #include "security/MasterKey.h"
 #include "security/ParallelCipher.h"
 
+#include <QDate>
+#include <limits>
 #include <set>
 #include <tuple>
 
@@ -60,20 +63,68 @@ QString refusal(const ImportItem& item)
     return {};
 }
 
-void writeEntry(const ImportItem& item)
+// The entries' secrets, encrypted on every core before the rows are written: four per entry (user name,
+// password, notes, and the password again for its history row, each with its own random seed).
+struct EncryptedEntries
 {
-    TPellora_Main entry;
-    entry.SetPelloraIndex(-1);
-    entry.SetTitle(item.title);
-    entry.SetUserName(item.userName);
-    entry.SetPass(item.password);
-    entry.SetGroupName(item.group);
-    entry.SetUrl(item.url);
-    entry.SetComment(item.notes);
-    entry.SetDaysValid(item.daysValid);
-    // As a new entry made in the editor: its first password goes into the history unless blank.
-    if (!entry.SaveToDatabase(!item.password.trimmed().isEmpty(), false))
+    explicit EncryptedEntries(const std::vector<const ImportItem*>& entries)
+    {
+        std::vector<QString> plain;
+        plain.reserve(entries.size() * 4);
+        for (const ImportItem* item : entries)
+            for (const QString* value : {&item->userName, &item->password, &item->notes, &item->password})
+                plain.push_back(*value);
+        stored = EncryptTexts(plain, GetDbKey());
+    }
+    const QString& userName(size_t i) const { return stored[i * 4]; }
+    const QString& password(size_t i) const { return stored[i * 4 + 1]; }
+    const QString& notes(size_t i) const { return stored[i * 4 + 2]; }
+    const QString& history(size_t i) const { return stored[i * 4 + 3]; }
+    std::vector<QString> stored;
+};
+
+// New entries one after another under keys max + 1, max + 2, ...: one writer holds the database, so
+// the keys are read once instead of once a row.
+void writeEntries(const std::vector<const ImportItem*>& entries)
+{
+    if (entries.empty())
+        return;
+    DbConnection& connection = ConnectedMainConnection();
+    const EncryptedEntries encrypted(entries);
+    const qint64 first = NextKey(connection, QStringLiteral("PELLORA_MAIN"), QStringLiteral("PELLORAINDEX"));
+    if (first + qint64(entries.size()) - 1 > std::numeric_limits<int>::max())
         throw DbError(GetLangText(455));
+    DbStatement insert(connection);
+    insert.setSql(
+        QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, DAYSVALID, "
+                       "GROUPNAME, URL, COMMENT, SYNCVERSION) values (:PELLORAINDEX, :TITLE, :USERNAME, "
+                       ":PASS, :DAYSVALID, :GROUPNAME, :URL, :COMMENT, 0)"));
+    DbStatement history(connection);
+    // The first password of a new entry is its history's row 0, as a save from the editor makes it.
+    history.setSql(QStringLiteral("insert into PELLORA_HISTORY (PELLORAINDEX, LISTNR, PASS, MODIFIEDDATE) "
+                                  "values (:PELLORAINDEX, 0, :PASS, :MODIFIEDDATE)"));
+    const QDate today = QDate::currentDate();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ImportItem& item = *entries[i];
+        const int key = int(first + qint64(i));
+        DbParams& p = insert.params();
+        p.setInteger(QStringLiteral("PELLORAINDEX"), key);
+        p.setText(QStringLiteral("TITLE"), item.title);
+        p.setText(QStringLiteral("USERNAME"), encrypted.userName(i));
+        p.setText(QStringLiteral("PASS"), encrypted.password(i));
+        p.setInteger(QStringLiteral("DAYSVALID"), item.daysValid);
+        p.setText(QStringLiteral("GROUPNAME"), item.group);
+        p.setText(QStringLiteral("URL"), item.url);
+        p.setMemo(QStringLiteral("COMMENT"), encrypted.notes(i));
+        insert.execute();
+        // A blank password has no history row, as in the editor.
+        if (item.password.trimmed().isEmpty())
+            continue;
+        history.params().setInteger(QStringLiteral("PELLORAINDEX"), key);
+        history.params().setText(QStringLiteral("PASS"), encrypted.history(i));
+        history.params().setDate(QStringLiteral("MODIFIEDDATE"), today);
+        history.execute();
+    }
 }
 
 void writeCard(const ImportItem& item)
@@ -143,12 +194,14 @@ ImportReport ImportItems(const ImportPlan& plan, const ImportOptions& options)
         return report;
 
     DbSavepoint savepoint(ConnectedMainConnection());
+    std::vector<const ImportItem*> entries;
     for (const ImportItem& item : report.imported) {
         if (item.card)
             writeCard(item);
         else
-            writeEntry(item);
+            entries.push_back(&item);
     }
+    writeEntries(entries);
     if (report.entries > 0)
         MarkNeedsSync();
     savepoint.release();
