@@ -2,7 +2,13 @@
 
 // Shared by the benchmark programs: folders of their own, and the times of every run for the ratios
 // each program prints against a reference measured in the same run.
+#include "db/DataModule.h"
+#include "db/OpenDatabase.h"
+#include "db/Statement.h"
 #include "security/FieldCipher.h"
+#include "security/MasterKey.h"
+
+#include <QFile>
 
 #include <QString>
 #include <QTemporaryDir>
@@ -52,4 +58,32 @@ inline void MeasureOneFieldDecryption(benchmark::State& state, const QString& ke
     const QString stored = EncryptText(QStringLiteral("user42@example.org"), key);
     for (auto _ : state)
         benchmark::DoNotOptimize(DecryptText(stored, key));
+}
+
+// A database in folder with the given number of entries (titles "Entry n" in a shuffled order, user
+// name, password and notes encrypted, 20 groups), made once per run and left open in dm1 when made.
+inline QString EntryDatabase(const QString& folder, int entries, const QString& password)
+{
+    const QString path = folder + QStringLiteral("/list%1.fdb").arg(entries);
+    if (QFile::exists(path))
+        return path;
+    if (!DataModuleCreate()->CreateNewDatabase(path, password) || !OpenDatabase(path, password))
+        return QString();
+    const QString key = GetDbKey();
+    DbStatement insert(dm1->MainConnection);
+    insert.setSql(QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, GROUPNAME, "
+                                 "DAYSVALID, SYNCVERSION, COMMENT) values (:K, :T, :U, :P, :G, 0, 0, :C)"));
+    for (int i = 0; i < entries; ++i) {
+        insert.params().setInteger(QStringLiteral("K"), i);
+        insert.params().setText(QStringLiteral("T"), QStringLiteral("Entry %1").arg((i * 7919) % entries));
+        insert.params().setText(QStringLiteral("U"),
+                                EncryptText(QStringLiteral("user%1@example.org").arg(i), key));
+        insert.params().setText(QStringLiteral("P"), EncryptText(QStringLiteral("Pass-%1-word").arg(i), key));
+        insert.params().setText(QStringLiteral("G"), QStringLiteral("Group %1").arg(i % 20));
+        insert.params().setMemo(QStringLiteral("C"),
+                                EncryptText(QStringLiteral("Notes of entry %1").arg(i), key));
+        insert.execute();
+    }
+    dm1->MainConnection.commitRetaining();
+    return path;
 }

@@ -512,6 +512,8 @@ TEST_F(MainWindowItemsTest, GroupingIsPerViewAndGroupsCollapse)
 TEST_F(MainWindowItemsTest, FocusedViewChangeSetsCountCommandsAndPanel)
 {
     open();
+    // From the start the card grouping belongs to the card view only.
+    EXPECT_FALSE(window->Commands->miGroupByNameOnCard->isEnabled());
     focusLevel(TItemGrid::CreditCards);
     EXPECT_EQ(window->DataControllerInUse(), 1);
     EXPECT_EQ(window->StatusText(0), QString::number(std::size(kCards)) + QLatin1Char(' ') + GetLangText(52));

@@ -272,6 +272,7 @@ void TMainFormQV_frm::ApplyViewSettings()
         !ReadSettingFlag(QStringLiteral("HideCreditCards"), QStringLiteral("Options")));
     if (cxgPellora->LevelTabs->isHidden())
         cxgPellora->setFocusedLevel(TItemGrid::Passwords);
+    EnableCommandsForView();
     const bool checkboxes =
         ReadSettingBool(QStringLiteral("CheckboxSelect"), QStringLiteral("Options"), false);
     cxgPellora->cxgPelloraDBTableView1->setCheckboxSelect(checkboxes);

@@ -124,6 +124,8 @@ private:
     void RestorePlacement();
     void StorePlacement();
     void UpdateRecordCount();
+    // Commands and details panel that belong to the focused view only.
+    void EnableCommandsForView();
     // Runs a rebuild of the focused list's select and shows its first row.
     void Refilter(const std::function<void(ItemListModel&)>& rebuild, bool reportErrors);
     void AfterEditor(int result, int level);

@@ -70,20 +70,24 @@ void TMainFormQV_frm::cxgPelloraFocusedViewChanged(int /*previousLevel*/, int le
     FDataControllerInUse = level;
     if (isVisible()) {
         UpdateRecordCount();
-        const bool passwords = level == TItemGrid::Passwords;
-        for (QAction* command :
-             {Commands->miFindAll, Commands->miExpiredPasswords, Commands->miNotUniquePassword,
-              Commands->miGroupByGroupName, Commands->miGroupByUserName, Commands->miCopyUsernametoClipboard,
-              Commands->miCopyPasswordtoClipboard})
-            EnableForView(command, passwords);
-        EnableForView(Commands->miGroupByNameOnCard, !passwords);
-        Details->showCardDetails(!passwords);
+        EnableCommandsForView();
         if (FRefreshViewOnChange)
             RefreshCurrentView();
         else
             ShowItemDetails();
     }
     FRefreshViewOnChange = false;
+}
+
+void TMainFormQV_frm::EnableCommandsForView()
+{
+    const bool passwords = FDataControllerInUse == TItemGrid::Passwords;
+    for (QAction* command : {Commands->miFindAll, Commands->miExpiredPasswords, Commands->miNotUniquePassword,
+                             Commands->miGroupByGroupName, Commands->miGroupByUserName,
+                             Commands->miCopyUsernametoClipboard, Commands->miCopyPasswordtoClipboard})
+        EnableForView(command, passwords);
+    EnableForView(Commands->miGroupByNameOnCard, !passwords);
+    Details->showCardDetails(!passwords);
 }
 
 void TMainFormQV_frm::UpdateRecordCount()

@@ -1,5 +1,7 @@
 #include "ui/views/ItemListProxy.h"
 
+#include <QSignalBlocker>
+
 ColumnSelectModel::ColumnSelectModel(const std::vector<ViewColumn>& columns, QObject* parent)
     : QAbstractTableModel(parent), m_columns(columns), m_sourceColumn(columns.size(), -1)
 {
@@ -196,7 +198,14 @@ void ItemSortProxy::setFindText(const QString& text, const QList<int>& columns)
 void ItemSortProxy::refilter()
 {
     m_pending = false;
-    invalidateFilter();
+    // Thousands of rows may leave or come back at once: one reset is far cheaper for the views than a
+    // removal or insertion signal per run of rows.
+    beginResetModel();
+    {
+        const QSignalBlocker quiet(this);
+        invalidateFilter();
+    }
+    endResetModel();
 }
 
 bool ItemSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
