@@ -44,6 +44,17 @@ bool WriteBlobColumnFromFile(const QString& filePath, const QString& table, cons
     return true;
 }
 
+void WriteBlobColumn(const QByteArray& data, const QString& table, const QString& keyColumn, int keyValue,
+                     const QString& blobColumn)
+{
+    checkIdentifiers({table, keyColumn, blobColumn});
+    DbStatement statement(ConnectedMainConnection());
+    statement.setSql(blobUpdate(table, keyColumn, blobColumn));
+    statement.params().setInteger(QStringLiteral("INDEXVALUE"), keyValue);
+    statement.params().setBytes(blobColumn, data);
+    statement.execute();
+}
+
 void ClearBlobColumn(const QString& table, const QString& keyColumn, const QString& blobColumn, int keyValue)
 {
     checkIdentifiers({table, keyColumn, blobColumn});

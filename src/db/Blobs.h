@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Blob columns of one row, on dm1->MainConnection without a commit (the caller commits). Table and
@@ -10,6 +11,9 @@
 // cannot be read.
 bool WriteBlobColumnFromFile(const QString& filePath, const QString& table, const QString& keyColumn,
                              int keyValue, const QString& blobColumn);
+// Stores the bytes as they are (a picture built in memory, never written to a file first).
+void WriteBlobColumn(const QByteArray& data, const QString& table, const QString& keyColumn, int keyValue,
+                     const QString& blobColumn);
 void ClearBlobColumn(const QString& table, const QString& keyColumn, const QString& blobColumn, int keyValue);
 // True for a plain SQL identifier: a letter, then letters, digits, "_" or "$".
 bool IsPlainIdentifier(const QString& name);

@@ -1,5 +1,6 @@
 #include "db/PelloraMain.h"
 
+#include "app/Language.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
 #include "db/ItemReaders.h"
@@ -40,6 +41,7 @@ bool TPellora_Main::SaveToDatabase(bool UpdateHistory)
 
 bool TPellora_Main::SaveToDatabase(bool UpdateHistory, bool Commit)
 {
+    FLastError.clear();
     try {
         DbConnection& connection = ConnectedMainConnection();
         const QString dbKey = GetDbKey();
@@ -72,8 +74,10 @@ bool TPellora_Main::SaveToDatabase(bool UpdateHistory, bool Commit)
         p.setMemo(QStringLiteral("COMMENT"), EncryptText(FComment, dbKey));
         statement.execute();
         // Updating a row that is no longer there stores nothing: that is no success.
-        if (!isNew && statement.rowsAffected() == 0)
+        if (!isNew && statement.rowsAffected() == 0) {
+            FLastError = GetLangText(281);
             return false;
+        }
 
         if (UpdateHistory)
             addHistoryRow(connection, key, FPass, dbKey);
@@ -83,7 +87,8 @@ bool TPellora_Main::SaveToDatabase(bool UpdateHistory, bool Commit)
             connection.commitRetaining();
         FPelloraIndex = key;
         return true;
-    } catch (const DbError&) {
+    } catch (const DbError& error) {
+        FLastError = error.message();
         return false;
     }
 }
@@ -104,6 +109,7 @@ bool TPellora_Main::CheckPassword() const
 
 bool TPellora_Main::LoadFromDatabase(int key)
 {
+    FLastError.clear();
     try {
         DbQuery query(ConnectedMainConnection());
         query.setSql(QStringLiteral("select * from PELLORA_MAIN where PELLORAINDEX = :KEY"));
@@ -123,7 +129,8 @@ bool TPellora_Main::LoadFromDatabase(int key)
         FComment = DecryptText(text("COMMENT"), dbKey);
         FSyncVersion = query.fieldByName(QStringLiteral("SYNCVERSION")).asInteger();
         return true;
-    } catch (const DbError&) {
+    } catch (const DbError& error) {
+        FLastError = error.message();
         return false;
     }
 }

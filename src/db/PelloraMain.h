@@ -42,6 +42,8 @@ public:
     // Reads the row with this key, secrets decrypted. False when there is no such row or on a
     // database error.
     bool LoadFromDatabase(int key);
+    // The engine's message of the last failed SaveToDatabase or LoadFromDatabase; empty after a success.
+    QString LastError() const { return FLastError; }
 
 private:
     int FPelloraIndex = 0;
@@ -53,4 +55,5 @@ private:
     QString FUrl;
     QString FComment;
     int FSyncVersion = 0;
+    QString FLastError;
 };

@@ -1,15 +1,19 @@
 #include "ui/mainwindow/ItemEditors.h"
 
 #include "ui/card/NewCreditCardForm.h"
+#include "ui/entry/NewPelloraForm.h"
 #include "ui/mainwindow/MainForm.h"
 
 #include <QDialog>
 
-// The entry editor is not part of the program yet: nothing is opened and nothing saved; New Password
-// stays disabled until it is (TMainFormQV_frm::LaterCommandNames).
-int RunEntryEditor(TMainFormQV_frm& /*window*/, int /*key*/, const QString& /*group*/)
+int RunEntryEditor(TMainFormQV_frm& window, int key, const QString& group)
 {
-    return QDialog::Rejected;
+    TNewPellora_frm dialog(&window);
+    if (key >= 0)
+        dialog.OpenEntry(key);
+    else
+        dialog.SelectGroup(group);
+    return window.ShowDialog(dialog);
 }
 
 int RunCardEditor(TMainFormQV_frm& window, int key, int addressFromKey)

@@ -48,8 +48,7 @@ QWidget* spacer(const QString& name, QWidget* parent, bool horizontal)
 
 QStringList TMainFormQV_frm::LaterCommandNames()
 {
-    return {QStringLiteral("miNewPellora"),
-            QStringLiteral("miPrintPreviewL"),
+    return {QStringLiteral("miPrintPreviewL"),
             QStringLiteral("miLockL"),
             QStringLiteral("miChangeDbPasswordL"),
             QStringLiteral("miBackupDatabaseL"),

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui_NewPelloraForm.h"
+
+#include <QDateTime>
+#include <QDialog>
+
+class TFaviconFetch;
+class TUserNameLookup;
+
+// The password entry editor: creates a new entry or edits a stored one. It rates the password while
+// it is typed, warns about common passwords, fetches the site's icon when the link is left, and saves
+// through TPellora_Main (secrets encrypted, history kept). It ends with OK only after a successful save.
+class TNewPellora_frm : public QDialog, public Ui::NewPelloraForm
+{
+    Q_OBJECT
+public:
+    explicit TNewPellora_frm(QWidget* parent = nullptr);
+    ~TNewPellora_frm() override;
+
+    // Loads the entry with this key; false when there is no such row (the dialog then stays as a
+    // new one would be, apart from the caption and the expiry line).
+    bool OpenEntry(int PelloraIndex);
+
+    int PelloraIndex() const { return FPelloraIndex; }
+    QString OldPassword() const { return FOldPassword; }
+    QDateTime LastModified() const { return FLastModified; }
+    // Selects the group item equal to the text (the main window's current row); none when absent.
+    void SelectGroup(const QString& group);
+
+    TFaviconFetch* IconFetch() const { return m_iconFetch; }
+    TUserNameLookup* UserNameLookup() const { return m_userNames; }
+
+    void TranslateForm();
+
+public Q_SLOTS:
+    void bePasswordPropertiesChange();
+    void bShowPasswordClick();
+    void bGeneratePasswordClick();
+    void bCopyPasswordClick();
+    void beUrlExit();
+    void beUrlPropertiesButtonClick();
+    void bOkClick();
+    void bCancelClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+
+private:
+    void FormCreate();
+    void SetPasswordMasked(bool masked);
+    void SetUserNames(const QStringList& names);
+    void IconFetched(const QImage& icon);
+    bool Save();
+
+    int FPelloraIndex = -1;
+    QString FOldPassword;
+    QDateTime FLastModified;
+    TFaviconFetch* m_iconFetch = nullptr;
+    TUserNameLookup* m_userNames = nullptr;
+    int m_strengthLevel = -1;
+};
