@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "db/Blobs.h"
 #include "db/DataModule.h"
+#include "db/ItemListModel.h"
 #include "db/ItemReaders.h"
 #include "db/PelloraMain.h"
 #include "db/Query.h"
@@ -16,6 +17,11 @@
 #include "ui/entry/GeneratePasswordForm.h"
 #include "ui/entry/LookupLists.h"
 #include "ui/entry/NewPelloraForm.h"
+#include "ui/mainwindow/MainCommands.h"
+#include "ui/mainwindow/MainForm.h"
+#include "ui/views/ItemGrid.h"
+#include "ui/views/ItemGridView.h"
+#include "ui/views/ItemListProxy.h"
 #include "ui/widgets/ImageComboBox.h"
 
 #include <QApplication>
@@ -433,6 +439,46 @@ TEST_F(EntryEditorTest, StoredIconIsShownFirstAndKeptOnSave)
     ASSERT_EQ(editor.result(), QDialog::Accepted);
     bool isNull = true;
     EXPECT_EQ(PictureFromBlob(storedIcon(key, &isNull)).toImage().pixel(5, 5), qRgb(255, 0, 0));
+}
+
+// ----- main window -----
+
+TEST_F(EntryEditorTest, MainWindowNewStartsInTheCurrentGroupAndEditOpensTheCurrentEntry)
+{
+    const int key =
+        addEntry(QStringLiteral("Mail"), QStringLiteral("pw"), QString(), 0, QStringLiteral("Work"));
+    TMainFormQV_frm window;
+    window.ReopenViews();
+    ItemGridView* entries = window.cxgPellora->view(TItemGrid::Passwords);
+    ASSERT_EQ(entries->model()->rowCount(), 1);
+    entries->setCurrentIndex(entries->model()->index(0, 1));
+
+    QString group;
+    {
+        ScriptedDialogs script([&group](QDialog& dialog) {
+            auto& editor = dynamic_cast<TNewPellora_frm&>(dialog);
+            group = editor.cbGroup->currentText();
+            editor.eTitle->setText(QStringLiteral("Bank"));
+            editor.bOk->click();
+            return editor.result();
+        });
+        window.Commands->miNewL->trigger();
+    }
+    EXPECT_EQ(group, QStringLiteral("Work"));
+    EXPECT_EQ(entries->model()->rowCount(), 2);
+
+    const int row = window.qryPellora->rowOfKey(key);
+    entries->setCurrentIndex(
+        entries->sortProxy()->mapFromSource(entries->sortProxy()->sourceModel()->index(row, 1)));
+    int opened = -2;
+    {
+        ScriptedDialogs script([&opened](QDialog& dialog) {
+            opened = dynamic_cast<TNewPellora_frm&>(dialog).PelloraIndex();
+            return int(QDialog::Rejected);
+        });
+        window.Commands->miOpenL->trigger();
+    }
+    EXPECT_EQ(opened, key);
 }
 
 // ----- generator -----

@@ -5,12 +5,14 @@
 #include "db/DbError.h"
 #include "db/ItemReaders.h"
 
+#include <QFontDatabase>
 #include <QLineEdit>
 
 TGeneratePassword_frm::TGeneratePassword_frm(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    ePassword->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     TranslateForm();
     connect(bGenerateNew, &QPushButton::clicked, this, &TGeneratePassword_frm::bGenerateNewClick);
     connect(bOk, &QPushButton::clicked, this, &TGeneratePassword_frm::bOkClick);

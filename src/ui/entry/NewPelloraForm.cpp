@@ -22,6 +22,7 @@
 #include "ui/widgets/AutoFormatFilter.h"
 
 #include <QEvent>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QStyle>
@@ -33,8 +34,9 @@ QString labelText(int id)
     return GetLangText(id) + QLatin1Char(':');
 }
 
-// Masked passwords show "•" for every character, whatever the desktop style prefers.
-class PasswordMaskStyle : public QProxyStyle
+// Masked passwords show "•" for every character, whatever the desktop style prefers; the icon list
+// drops down as a scrolling list of a few rows rather than a column as high as the screen.
+class EditorStyle : public QProxyStyle
 {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -42,15 +44,11 @@ public:
     {
         if (hint == SH_LineEdit_PasswordCharacter)
             return 0x2022;
+        if (hint == SH_ComboBox_Popup)
+            return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
-
-// The one place a password leaves the editor for the clipboard.
-void copySecret(const QString& text)
-{
-    CopyToClipboard(text);
-}
 
 // Fills a combo's drop-down list and keeps what the user has typed.
 void setLookupItems(QComboBox* combo, const QStringList& items)
@@ -71,9 +69,13 @@ TNewPellora_frm::TNewPellora_frm(QWidget* parent) : QDialog(parent)
     // Fixed border, no system buttons, above other windows.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
 
-    auto* maskStyle = new PasswordMaskStyle;
-    maskStyle->setParent(this);
-    bePassword->setStyle(maskStyle);
+    auto* editorStyle = new EditorStyle;
+    editorStyle->setParent(this);
+    bePassword->setStyle(editorStyle);
+    icbIcon->setStyle(editorStyle);
+    icbIcon->setMaxVisibleItems(12);
+    // Passwords in a fixed-pitch font: l, I and 1 or O and 0 stay apart.
+    bePassword->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     for (QComboBox* combo : {cbUserName, cbGroup}) {
         combo->setCompleter(nullptr);
         combo->lineEdit()->setMaxLength(combo == cbUserName ? 60 : 100);
@@ -251,7 +253,8 @@ void TNewPellora_frm::bGeneratePasswordClick()
 
 void TNewPellora_frm::bCopyPasswordClick()
 {
-    copySecret(bePassword->text());
+    // Marked as a secret for clipboard managers and cleared again after the set time.
+    CopyToClipboard(bePassword->text());
 }
 
 bool TNewPellora_frm::eventFilter(QObject* watched, QEvent* event)
