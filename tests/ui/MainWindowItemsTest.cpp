@@ -532,6 +532,8 @@ TEST_F(MainWindowItemsTest, FocusedViewChangeSetsCountCommandsAndPanel)
 TEST_F(MainWindowItemsTest, EnterAndDoubleClickOnARowAskForTheEditorButNotOnAHeaderOrGroupRow)
 {
     open();
+    // Each request opens the entry editor; it is closed again at once.
+    ScriptedDialogs cancel([](QDialog&) { return int(QDialog::Rejected); });
     ItemGridView* passwords = view(0);
     QSignalSpy edit(passwords, &ItemGridView::editRequested);
     passwords->focusFirstRow();
