@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QDialog>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
