@@ -3,6 +3,7 @@
 // over the cores (the single-thread cost is measured in this run); and one keystroke in the password
 // box (strength meter and common-password test) against 1 ms.
 #include "BenchSupport.h"
+#include "app/Language.h"
 #include "db/DataModule.h"
 #include "db/OpenDatabase.h"
 #include "db/PelloraMain.h"
@@ -124,6 +125,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     BenchHome home;
+    // The editor's captions and messages come from the language file beside the program.
+    LoadLanguageFile();
     g_ready = PrepareDatabase(home.path());
     benchmark::Initialize(&argc, argv);
     SecondsReporter reporter;
