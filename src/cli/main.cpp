@@ -1,3 +1,4 @@
+#include "app/BuildNumber.h"
 #include "app/GlobalFunctions.h"
 #include "cli/CliError.h"
 #include "cli/CliMessages.h"
@@ -16,7 +17,7 @@ QString versionText()
         .arg(TRELVANI_VERSION_MAJOR)
         .arg(TRELVANI_VERSION_MINOR)
         .arg(TRELVANI_VERSION_RELEASE)
-        .arg(TRELVANI_VERSION_BUILD);
+        .arg(BuildNumber());
 }
 
 int run(const QStringList& arguments)

@@ -1,5 +1,7 @@
 #include "sync/SyncItem.h"
 
+#include "app/BuildNumber.h"
+
 #include <limits>
 
 QString SyncFileVersion()
@@ -7,7 +9,7 @@ QString SyncFileVersion()
     return QStringLiteral("%1.%2.%3")
         .arg(TRELVANI_VERSION_MAJOR)
         .arg(TRELVANI_VERSION_MINOR)
-        .arg(TRELVANI_VERSION_BUILD);
+        .arg(BuildNumber());
 }
 
 bool ParseSyncInteger(const QString& text, int& value)

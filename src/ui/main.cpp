@@ -43,7 +43,6 @@ int main(int argc, char* argv[])
     const bool startHidden = args.size() > 1 && args[1].toLower() == QLatin1String("/m") &&
                              ReadSettingInt(QStringLiteral("TrayIcon"), QStringLiteral("Options")) != 0 &&
                              QSystemTrayIcon::isSystemTrayAvailable();
-    QApplication::setApplicationDisplayName(QStringLiteral("Trelvani 8.1"));
     ApplyAppLook();
 
     // The window first: it loads the language and writes the first-run values the data module needs.

@@ -1,6 +1,7 @@
 #include "sync/SyncExport.h"
 #include "DbFixture.h"
 #include "SyncTestSupport.h"
+#include "app/BuildNumber.h"
 #include "sync/SyncFileName.h"
 #include "sync/SyncFileReader.h"
 
@@ -38,7 +39,7 @@ TEST_F(SyncExportTest, EveryEntryIsWrittenWithItsStoredValues)
     const std::map<int, StoredEntry> stored = StoredEntries();
 
     const SyncFileContent content = exportAndRead();
-    EXPECT_EQ(content.version, QStringLiteral("8.1.0"));
+    EXPECT_EQ(content.version, QStringLiteral("8.1.%1").arg(BuildNumber()));
     ASSERT_EQ(content.items.size(), 2u); // the card is not carried
     for (const SyncItem& item : content.items) {
         const StoredEntry& row = stored.at(item.id.toInt());

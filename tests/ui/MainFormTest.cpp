@@ -16,10 +16,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QEnterEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabBar>
 #include <QToolButton>
 #include <functional>
@@ -118,7 +121,8 @@ TEST_F(MainFormTest, CommandsCarryTheirShortcutsAndHints)
     }
     for (const TMainCommands::CommandInfo& info : TMainCommands::Table()) {
         QAction* action = window.Commands->*info.member;
-        EXPECT_TRUE(action->toolTip().startsWith(QString::fromUtf8(info.caption))) << info.name;
+        EXPECT_EQ(action->toolTip(), TMainCommands::Hint(info, TMainCommands::Caption(info))) << info.name;
+        EXPECT_TRUE(action->statusTip().isEmpty()) << info.name;
         // The card grouping belongs to the card view; the window starts on the password entries.
         const QString name = QString::fromLatin1(info.name);
         if (action->isVisible() && name != QLatin1String("miGroupByNameOnCard")) {
@@ -264,6 +268,11 @@ TEST_P(TranslateFormTest, EveryCaptionFollowsTheLanguage)
         EXPECT_FALSE(expected.isEmpty()) << caption.what;
         EXPECT_EQ(caption.shown(window), expected) << caption.what << " in " << GetParam();
     }
+    for (const TMainCommands::CommandInfo& info : TMainCommands::Table()) {
+        EXPECT_EQ((window.Commands->*info.member)->toolTip(),
+                  TMainCommands::Hint(info, TMainCommands::Caption(info)))
+            << info.name << " in " << GetParam();
+    }
     EXPECT_TRUE(messages.entries.empty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -276,7 +285,6 @@ TEST_F(MainFormTest, DesignedCaptionsStayInEveryLanguage)
     window.TranslateForm();
     EXPECT_EQ(window.Commands->miPrintPreviewL->text(), QStringLiteral("Print Preview"));
     EXPECT_EQ(window.Commands->dxBarLargeButton3->text(), QStringLiteral("Send Feedback"));
-    EXPECT_EQ(window.Commands->dxBarLargeButton2->text(), QStringLiteral("Trelvani on Facebook"));
     QStringList captions;
     for (QToolButton* button : window.QuickFilterPanel->Buttons())
         captions << button->text();
@@ -285,8 +293,37 @@ TEST_F(MainFormTest, DesignedCaptionsStayInEveryLanguage)
                                      QStringLiteral("mn"), QStringLiteral("op"), QStringLiteral("qr"),
                                      QStringLiteral("st"), QStringLiteral("uv"), QStringLiteral("wx"),
                                      QStringLiteral("yz"), QStringLiteral("#")}));
-    // Hints keep the designed caption too.
-    EXPECT_EQ(window.Commands->miNewL->toolTip(), QStringLiteral("New (Ctrl+N)"));
+    EXPECT_EQ(window.Commands->miPrintPreviewL->toolTip(), QStringLiteral("Print Preview"));
+    // Hints follow the language where the caption does.
+    EXPECT_EQ(window.Commands->miNewL->toolTip(), QStringLiteral("Neu (Ctrl+N)"));
+    EXPECT_EQ(window.Commands->miLockL->toolTip(), QStringLiteral("Trelvani sperren (Ctrl+L)"));
+    // The social-page button says what it opens.
+    EXPECT_EQ(window.Commands->dxBarLargeButton2->text(), QStringLiteral("Trelvani-Community"));
+}
+
+TEST_F(MainFormTest, HoveringCommandsLeavesTheRecordCountAndMessagesInTheStatusBar)
+{
+    TMainFormQV_frm window;
+    UseLanguage(QStringLiteral("German"));
+    window.TranslateForm();
+    window.SetStatusText(1, QStringLiteral("FTP Sync Successfully Completed."));
+    const QString count = window.StatusText(0);
+    ASSERT_EQ(count, QStringLiteral("0 ") + GetLangText(52));
+    int hovered = 0;
+    for (QToolButton* button : window.MainRibbon->findChildren<QToolButton*>()) {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(button, &enter);
+        ++hovered;
+    }
+    EXPECT_GT(hovered, 15);
+    // Menu items send their hints the same way.
+    QStatusTipEvent tip(QStringLiteral("Find All"));
+    QApplication::sendEvent(window.Commands->popupView, &tip);
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty());
+    EXPECT_EQ(window.StatusText(0), count);
+    EXPECT_EQ(window.StatusText(1), QStringLiteral("FTP Sync Successfully Completed."));
+    EXPECT_FALSE(window.StatusPanel0->isHidden());
+    EXPECT_FALSE(window.StatusPanel1->isHidden());
 }
 
 TEST_F(MainFormTest, ViewsHaveTheDesignedColumns)

@@ -1,11 +1,13 @@
 #include "UiTestSupport.h"
 
 #include "ui/mainwindow/MainCommands.h"
+#include "ui/mainwindow/MainForm.h"
 #include "ui/ribbon/QuickAccessBar.h"
 #include "ui/ribbon/RibbonBar.h"
 #include "ui/ribbon/RibbonGroup.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QWidget>
@@ -41,18 +43,58 @@ TEST_F(RibbonTest, GroupsHoldTheirCommandsInOrder)
               (QList<QAction*>{commands->miClearClipboardL, commands->miLockL}));
 }
 
-TEST_F(RibbonTest, GroupsThatDoNotFitFoldFromTheRight)
+TEST_F(RibbonTest, ShortOfRoomCaptionsAndMarginsShrinkBeforeGroupsFoldFromTheRight)
 {
     window.show();
     ribbon->resize(2000, 200);
-    EXPECT_FALSE(ribbon->tbSecurity->isCollapsed());
-    EXPECT_FALSE(ribbon->tbEntry->isCollapsed());
+    const QList<RibbonGroup*> groups{ribbon->tbEntry, ribbon->tbSearch, ribbon->tbView, ribbon->tbSecurity};
+    int normal = 0;
+    for (RibbonGroup* group : groups) {
+        EXPECT_FALSE(group->isCollapsed());
+        EXPECT_EQ(group->density(), RibbonGroup::Normal);
+        normal += group->expandedWidth() + 1;
+    }
+    // A little too narrow: the captions fold, every group stays open.
+    ribbon->resize(normal, 200);
+    for (RibbonGroup* group : groups) {
+        EXPECT_FALSE(group->isCollapsed()) << group->objectName().toStdString();
+        EXPECT_NE(group->density(), RibbonGroup::Normal) << group->objectName().toStdString();
+    }
+    // Far too narrow: the groups fold from the right, the first stays open.
     ribbon->resize(ribbon->tbEntry->expandedWidth() + 3 * 90, 200);
     EXPECT_FALSE(ribbon->tbEntry->isCollapsed());
     EXPECT_TRUE(ribbon->tbSecurity->isCollapsed());
     ribbon->resize(2000, 200);
-    EXPECT_FALSE(ribbon->tbSecurity->isCollapsed());
+    for (RibbonGroup* group : groups) {
+        EXPECT_FALSE(group->isCollapsed());
+        EXPECT_EQ(group->density(), RibbonGroup::Normal);
+    }
 }
+
+class RibbonWidthTest : public UiDbTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(RibbonWidthTest, TheDefaultWindowWidthShowsAllFourGroups)
+{
+    const int defaultWidth = TMainFormQV_frm().width();
+    UseLanguage(QString::fromLatin1(GetParam()));
+    QWidget window;
+    auto* commands = new TMainCommands(&window);
+    auto* ribbon = new TRibbonBar(*commands, &window);
+    commands->TranslateForm();
+    ribbon->TranslateForm();
+    window.show();
+    ribbon->resize(defaultWidth, 200);
+    // The layouts take the fitted buttons in when their posted requests run.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_LE(ribbon->sizeHint().width(), defaultWidth);
+
+    for (RibbonGroup* group : {ribbon->tbEntry, ribbon->tbSearch, ribbon->tbView, ribbon->tbSecurity})
+        EXPECT_FALSE(group->isCollapsed()) << group->objectName().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RibbonWidthTest, ::testing::Values("English", "German", "Swedish"));
 
 TEST_F(RibbonTest, QuickAccessToolbarStartsWithItsDesignedCommands)
 {

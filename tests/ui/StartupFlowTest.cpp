@@ -3,21 +3,24 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "db/ItemListModel.h"
-#include "ui/mainwindow/DatabaseSession.h"
-#include "ui/views/ItemGrid.h"
-#include "ui/views/ItemGridView.h"
 #include "ui/dialogs/KnownDatabases.h"
 #include "ui/dialogs/LogonForm.h"
+#include "ui/dialogs/NewDatabaseForm.h"
+#include "ui/mainwindow/DatabaseSession.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/MainForm.h"
-#include "ui/dialogs/NewDatabaseForm.h"
 #include "ui/mainwindow/StayOnTop.h"
+#include "ui/views/ItemGrid.h"
+#include "ui/views/ItemGridView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -111,6 +114,29 @@ TEST_F(StartupFlowTest, SecondStartShowsTheLogonWithTheDatabaseAndListsItsEntrie
     ItemGridView* view = window.cxgPellora->cxgPelloraDBTableView1;
     const QModelIndex user = view->model()->index(0, view->columnOf(QStringLiteral("USERNAME_CALC")));
     EXPECT_EQ(user.data().toString(), QStringLiteral("bank@example.org"));
+}
+
+TEST_F(StartupFlowTest, AfterTheLogonTheKeysMoveThroughTheListAtOnce)
+{
+    const QString path = MakeDatabaseFile(QStringLiteral("mine.fdb"),
+                                          {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    AddKnownDatabase(path);
+    ScriptedDialogs script(
+        [&](QDialog& dialog) { return AnswerLogon(dialog, QString::fromLatin1(kTestMasterPassword)); });
+    TMainFormQV_frm window;
+    start(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ItemGridView* view = window.cxgPellora->cxgPelloraDBTableView1;
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    // The highlighted row is the current one, so Down goes to the second row, Page Down to the last.
+    ASSERT_TRUE(view->currentIndex().isValid());
+    EXPECT_EQ(view->currentIndex().row(), 0);
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(0, QModelIndex()));
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    QTest::keyClick(view, Qt::Key_PageDown);
+    EXPECT_EQ(view->currentIndex().row(), 2);
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(2, QModelIndex()));
 }
 
 TEST_F(StartupFlowTest, TheLogonTranslatesTheWindowIntoTheLanguageChosenThere)

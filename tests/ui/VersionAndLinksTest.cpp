@@ -2,13 +2,14 @@
 
 #include "app/Language.h"
 #include "app/Platform.h"
-#include "ui/dialogs/AboutForm.h"
 #include "ui/common/VersionInfo.h"
 #include "ui/common/WebLinks.h"
+#include "ui/dialogs/AboutForm.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +46,23 @@ TEST(VersionInfo, ComesFromTheProjectVersion)
     const TVersionInfo version;
     EXPECT_EQ(version.MajorVersion(), 8);
     EXPECT_EQ(version.MinorVersion(), 1);
+}
+
+TEST(VersionInfo, TheBuildNumberCountsTheCommitsOfTheCheckout)
+{
+    QProcess git;
+    git.setWorkingDirectory(QStringLiteral(TRELVANI_SOURCE_DIR));
+    git.start(QStringLiteral("git"),
+              {QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("HEAD")});
+    if (!git.waitForFinished(30000) || git.exitCode() != 0)
+        GTEST_SKIP() << "the sources are no git checkout";
+    const int commits = QString::fromLatin1(git.readAllStandardOutput()).trimmed().toInt();
+    ASSERT_GT(commits, 0);
+    // Built from this checkout, or from a commit or two before it while the work is being committed.
+    EXPECT_GT(TVersionInfo().Build(), 0);
+    EXPECT_LE(TVersionInfo().Build(), commits);
+    EXPECT_TRUE(
+        TVersionInfo().VersionText().endsWith(QStringLiteral(" build %1").arg(TVersionInfo().Build())));
 }
 
 TEST(Feedback, MailCarriesSubjectAndVersion)

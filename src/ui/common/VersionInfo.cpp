@@ -1,8 +1,10 @@
 #include "ui/common/VersionInfo.h"
 
+#include "app/BuildNumber.h"
+
 TVersionInfo::TVersionInfo(QObject* /*owner*/)
     : m_major(TRELVANI_VERSION_MAJOR), m_minor(TRELVANI_VERSION_MINOR), m_release(TRELVANI_VERSION_RELEASE),
-      m_build(TRELVANI_VERSION_BUILD)
+      m_build(BuildNumber())
 {
 }
 

@@ -78,7 +78,7 @@ TAbout_frm::TAbout_frm(QWidget* parent) : QDialog(parent)
     Label5 = new QLabel(EngineNotice(), this);
     Label5->setWordWrap(true);
     Image3 = new QLabel(this);
-    Image3->setPixmap(CommandIcon(QStringLiteral("new-database")).pixmap(35, 35));
+    Image3->setPixmap(CommandIcon(QStringLiteral("database")).pixmap(35, 35));
     Image3->setFixedSize(35, 35);
     Image3->setCursor(Qt::PointingHandCursor);
     Image3->setToolTip(EngineProjectAddress());

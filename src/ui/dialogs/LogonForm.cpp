@@ -6,13 +6,14 @@
 #include "app/Settings.h"
 #include "sync/SyncTriggers.h"
 #include "ui/common/AppLook.h"
-#include "ui/mainwindow/DatabaseSession.h"
 #include "ui/common/DialogRunner.h"
 #include "ui/common/GuiGlobals.h"
-#include "ui/dialogs/KnownDatabases.h"
-#include "ui/widgets/LinkLabel.h"
-#include "ui/dialogs/NewDatabaseForm.h"
 #include "ui/common/VersionInfo.h"
+#include "ui/dialogs/KnownDatabases.h"
+#include "ui/dialogs/NewDatabaseForm.h"
+#include "ui/mainwindow/DatabaseSession.h"
+#include "ui/widgets/BrowseButton.h"
+#include "ui/widgets/LinkLabel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,7 +25,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
-#include <QToolButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,7 +53,6 @@ TLogon_frm::TLogon_frm(QWidget* parent) : QDialog(parent)
     lHeaderTop = new QLabel(QStringLiteral("Trelvani"), this);
     QFont headerFont = lHeaderTop->font();
     headerFont.setPixelSize(23);
-    headerFont.setBold(true);
     lHeaderTop->setFont(headerFont);
     lHeaderTop->setStyleSheet(QStringLiteral("color: #800000;"));
     lVersion = new QLabel(LogonVersionText(), this);
@@ -69,10 +69,7 @@ TLogon_frm::TLogon_frm(QWidget* parent) : QDialog(parent)
     beDatabase->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     beDatabase->setMinimumContentsLength(20);
     lDatabase->setBuddy(beDatabase);
-    bBrowse = new QToolButton(this);
-    bBrowse->setIcon(CommandIcon(QStringLiteral("folder")));
-    bBrowse->setToolTip(QStringLiteral("Browse..."));
-    bBrowse->setFocusPolicy(Qt::StrongFocus);
+    bBrowse = AddBrowseButton(beDatabase->lineEdit());
 
     lPassword = new QLabel(this);
     ePassword = new QLineEdit(this);
@@ -101,11 +98,6 @@ TLogon_frm::TLogon_frm(QWidget* parent) : QDialog(parent)
     header->addStretch(1);
     header->addWidget(cbLanguage, 0, Qt::AlignTop);
 
-    auto* databaseRow = new QHBoxLayout;
-    databaseRow->setSpacing(4);
-    databaseRow->addWidget(beDatabase, 1);
-    databaseRow->addWidget(bBrowse);
-
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(bOk);
@@ -115,7 +107,7 @@ TLogon_frm::TLogon_frm(QWidget* parent) : QDialog(parent)
     body->setContentsMargins(24, 0, 24, 16);
     body->setSpacing(4);
     body->addWidget(lDatabase);
-    body->addLayout(databaseRow);
+    body->addWidget(beDatabase);
     body->addSpacing(8);
     body->addWidget(lPassword);
     body->addWidget(ePassword);
@@ -131,11 +123,12 @@ TLogon_frm::TLogon_frm(QWidget* parent) : QDialog(parent)
     layout->addLayout(body, 1);
 
     setTabOrder(cbLanguage, beDatabase);
-    setTabOrder(beDatabase, bBrowse);
-    setTabOrder(bBrowse, ePassword);
+    setTabOrder(beDatabase, ePassword);
     setTabOrder(ePassword, bOk);
     setTabOrder(bOk, bCancel);
-    setTabOrder(bCancel, lCreateNewDbLink);
+    // The link is no tab stop either; Ctrl+N follows it from the keyboard.
+    lCreateNewDbLink->setFocusPolicy(Qt::NoFocus);
+    auto* newDatabase = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
 
     // Creation: touch mode comes with the look; languages; texts; known databases; last database.
     FillLanguages(true);
@@ -150,10 +143,11 @@ TLogon_frm::TLogon_frm(QWidget* parent) : QDialog(parent)
     connect(cbLanguage, &QComboBox::currentIndexChanged, this, &TLogon_frm::cbLanguageChange);
     connect(beDatabase, &QComboBox::currentTextChanged, this, &TLogon_frm::UpdateOkButton);
     connect(ePassword, &QLineEdit::textChanged, this, &TLogon_frm::UpdateOkButton);
-    connect(bBrowse, &QToolButton::clicked, this, &TLogon_frm::beDatabaseBrowseClick);
+    connect(bBrowse, &QAction::triggered, this, &TLogon_frm::beDatabaseBrowseClick);
     connect(bOk, &QPushButton::clicked, this, &TLogon_frm::bOkClick);
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(lCreateNewDbLink, &LinkLabel::clicked, this, &TLogon_frm::lCreateNewDbLinkClick);
+    connect(newDatabase, &QShortcut::activated, this, &TLogon_frm::lCreateNewDbLinkClick);
     UpdateOkButton();
 }
 
@@ -170,6 +164,8 @@ void TLogon_frm::AssignTexts()
     lDatabase->setText(GetLangText(75) + QLatin1Char(':'));
     lPassword->setText(GetLangText(27) + QLatin1Char(':'));
     lCreateNewDbLink->setText(GetLangText(76));
+    lCreateNewDbLink->setToolTip(QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText));
+    TranslateBrowseButton(bBrowse);
     bOk->setText(GetLangText(1));
     bCancel->setText(GetLangText(2));
 }

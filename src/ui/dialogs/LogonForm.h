@@ -7,7 +7,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
+class QAction;
 
 // "Open Database": the database file and its master password, the language, and the way to a new
 // database. OK means the database is open.
@@ -19,7 +19,7 @@ public:
 
     QComboBox* cbLanguage = nullptr;
     QComboBox* beDatabase = nullptr;
-    QToolButton* bBrowse = nullptr;
+    QAction* bBrowse = nullptr; // inside the database field
     QLineEdit* ePassword = nullptr;
     QPushButton* bOk = nullptr;
     QPushButton* bCancel = nullptr;
@@ -50,5 +50,5 @@ private:
     void AddKnownDatabase(const QString& path);
 };
 
-// The version line of the logon dialog: "8.1 build 0", with " (USB mode)" when running from a stick.
+// The version line of the logon dialog: "8.1 build 312", with " (USB mode)" when running from a stick.
 QString LogonVersionText();

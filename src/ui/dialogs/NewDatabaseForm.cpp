@@ -5,9 +5,10 @@
 #include "app/Platform.h"
 #include "app/Settings.h"
 #include "ui/common/AppLook.h"
-#include "ui/mainwindow/DatabaseSession.h"
 #include "ui/common/GuiGlobals.h"
 #include "ui/dialogs/KnownDatabases.h"
+#include "ui/mainwindow/DatabaseSession.h"
+#include "ui/widgets/BrowseButton.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 bool IsValidNewDatabaseLocation(const QString& path)
@@ -46,9 +46,7 @@ TNewDatabase_frm::TNewDatabase_frm(QWidget* parent) : QDialog(parent)
     setWindowIcon(ProgramIcon());
 
     beDatabase = new QLineEdit(this);
-    bBrowse = new QToolButton(this);
-    bBrowse->setIcon(CommandIcon(QStringLiteral("folder")));
-    bBrowse->setToolTip(QStringLiteral("Browse..."));
+    bBrowse = AddBrowseButton(beDatabase);
     ePassword = new QLineEdit(this);
     ePassword->setEchoMode(QLineEdit::Password);
     eConfirmation = new QLineEdit(this);
@@ -66,14 +64,9 @@ TNewDatabase_frm::TNewDatabase_frm(QWidget* parent) : QDialog(parent)
     cbLanguage = new QComboBox(this);
     cbLanguage->hide();
 
-    auto* location = new QHBoxLayout;
-    location->setSpacing(4);
-    location->addWidget(beDatabase, 1);
-    location->addWidget(bBrowse);
-
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    form->addRow(lDatabase, location);
+    form->addRow(lDatabase, beDatabase);
     form->addRow(lPassword, ePassword);
     form->addRow(lConfirmation, eConfirmation);
 
@@ -88,8 +81,7 @@ TNewDatabase_frm::TNewDatabase_frm(QWidget* parent) : QDialog(parent)
     layout->addStretch(1);
     layout->addLayout(buttons);
 
-    setTabOrder(beDatabase, bBrowse);
-    setTabOrder(bBrowse, ePassword);
+    setTabOrder(beDatabase, ePassword);
     setTabOrder(ePassword, eConfirmation);
     setTabOrder(eConfirmation, bOk);
     setTabOrder(bOk, bCancel);
@@ -105,7 +97,7 @@ TNewDatabase_frm::TNewDatabase_frm(QWidget* parent) : QDialog(parent)
     connect(beDatabase, &QLineEdit::textChanged, this, &TNewDatabase_frm::UpdateOkButton);
     connect(ePassword, &QLineEdit::textChanged, this, &TNewDatabase_frm::UpdateOkButton);
     connect(eConfirmation, &QLineEdit::textChanged, this, &TNewDatabase_frm::UpdateOkButton);
-    connect(bBrowse, &QToolButton::clicked, this, &TNewDatabase_frm::beDatabaseBrowseClick);
+    connect(bBrowse, &QAction::triggered, this, &TNewDatabase_frm::beDatabaseBrowseClick);
     connect(bOk, &QPushButton::clicked, this, &TNewDatabase_frm::bOkClick);
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cbLanguage, &QComboBox::currentIndexChanged, this, &TNewDatabase_frm::cbLanguageChange);
@@ -119,6 +111,7 @@ void TNewDatabase_frm::AssignTexts()
     lConfirmation->setText(GetLangText(80) + QLatin1Char(':'));
     bOk->setText(GetLangText(1));
     bCancel->setText(GetLangText(2));
+    TranslateBrowseButton(bBrowse);
 }
 
 void TNewDatabase_frm::UpdateOkButton()

@@ -2,11 +2,11 @@
 
 #include <QDialog>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 // "New Database": where the new file goes and its master password, typed twice. OK means the new
 // database was created and is open.
@@ -17,7 +17,7 @@ public:
     explicit TNewDatabase_frm(QWidget* parent = nullptr);
 
     QLineEdit* beDatabase = nullptr;
-    QToolButton* bBrowse = nullptr;
+    QAction* bBrowse = nullptr; // inside the path field
     QLineEdit* ePassword = nullptr;
     QLineEdit* eConfirmation = nullptr;
     QPushButton* bOk = nullptr;

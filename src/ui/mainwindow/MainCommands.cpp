@@ -179,11 +179,12 @@ const std::vector<TMainCommands::CommandInfo>& TMainCommands::Table()
          {},
          "touch-mode",
          true},
+        // The social page is the community page of the maker's site, and says so.
         {&C::dxBarLargeButton2,
          "dxBarLargeButton2",
-         "Trelvani on Facebook",
-         K::Fixed,
-         0,
+         "Trelvani Community",
+         K::TextWithName,
+         237,
          nullptr,
          {},
          "social",
@@ -235,15 +236,12 @@ TMainCommands::TMainCommands(QWidget* window) : QObject(window)
     for (const CommandInfo& info : Table()) {
         auto* action = new QAction(QString::fromUtf8(info.caption), this);
         action->setObjectName(QString::fromUtf8(info.name));
-        // Hints show the designed caption with the shortcut, in every language.
-        QString hint = QString::fromUtf8(info.caption);
         if (!info.shortcut.isEmpty()) {
             action->setShortcut(info.shortcut);
-            hint += QStringLiteral(" (%1)").arg(info.shortcut.toString(QKeySequence::NativeText));
             window->addAction(action);
         }
-        action->setToolTip(hint);
-        action->setStatusTip(hint);
+        // No status tip: the status bar keeps the record count and the messages.
+        action->setToolTip(Hint(info, QString::fromUtf8(info.caption)));
         if (info.icon)
             action->setIcon(CommandIcon(QString::fromUtf8(info.icon)));
         action->setCheckable(info.checkable);
@@ -295,10 +293,20 @@ TMainCommands::TMainCommands(QWidget* window) : QObject(window)
     miRestoreWindow->setVisible(false);
 }
 
+QString TMainCommands::Hint(const CommandInfo& info, const QString& caption)
+{
+    if (info.shortcut.isEmpty())
+        return caption;
+    return QStringLiteral("%1 (%2)").arg(caption, info.shortcut.toString(QKeySequence::NativeText));
+}
+
 void TMainCommands::TranslateForm()
 {
-    for (const auto& [info, action] : m_actions)
-        action->setText(QString(Caption(*info)).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    for (const auto& [info, action] : m_actions) {
+        const QString caption = Caption(*info);
+        action->setText(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        action->setToolTip(Hint(*info, caption));
+    }
 }
 
 QAction* TMainCommands::byName(const QString& name) const

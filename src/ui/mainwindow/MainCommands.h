@@ -28,7 +28,7 @@ public:
     {
         QAction* TMainCommands::*member;
         const char* name;
-        const char* caption; // the designed caption, also the hint
+        const char* caption; // the designed caption
         CaptionKind kind;
         int textId;
         const char* argument;
@@ -43,6 +43,8 @@ public:
 
     // The caption a command shows in the loaded language.
     static QString Caption(const CommandInfo& info);
+    // The tooltip: the caption with the shortcut, if any.
+    static QString Hint(const CommandInfo& info, const QString& caption);
     void TranslateForm();
     QAction* byName(const QString& name) const;
 

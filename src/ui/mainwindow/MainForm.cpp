@@ -22,6 +22,7 @@
 #include "ui/widgets/LinkLabel.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
@@ -285,6 +286,15 @@ void TMainFormQV_frm::TranslateForm()
     cxgPellora->TranslateForm();
     Details->TranslateForm();
     UpdateRecordCount();
+}
+
+bool TMainFormQV_frm::event(QEvent* event)
+{
+    // Hovered commands and menu items must not write over the record count and the messages: their
+    // hints are tooltips.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
 }
 
 void TMainFormQV_frm::SetStatusText(int panel, const QString& text)

@@ -113,6 +113,7 @@ public Q_SLOTS:
     void bPasswordToClipboardClick();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -129,6 +130,7 @@ private:
     // Runs a rebuild of the focused list's select and shows its first row.
     void Refilter(const std::function<void(ItemListModel&)>& rebuild, bool reportErrors);
     void AfterEditor(int result, int level);
+    void FocusGrid();
     void EnableForView(QAction* command, bool enabled);
     void EndApplication();
 

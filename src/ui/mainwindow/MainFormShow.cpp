@@ -68,7 +68,7 @@ void TMainFormQV_frm::FormShow()
             TranslateForm();
         }
     }
-    cxgPellora->focusedView()->setFocus();
+    FocusGrid();
     TakeStayOnTopBack();
     Commands->miRestoreWindow->setVisible(false);
     m_inShow = false;

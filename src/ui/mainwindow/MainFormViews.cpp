@@ -90,6 +90,16 @@ void TMainFormQV_frm::EnableCommandsForView()
     Details->showCardDetails(!passwords);
 }
 
+void TMainFormQV_frm::FocusGrid()
+{
+    // The keys work in the list at once, starting from the highlighted row.
+    ItemGridView* view = cxgPellora->focusedView();
+    if (!view->currentIndex().isValid())
+        view->focusFirstRow();
+    activateWindow();
+    view->setFocus(Qt::OtherFocusReason);
+}
+
 void TMainFormQV_frm::UpdateRecordCount()
 {
     ItemGridView* view = cxgPellora->view(FDataControllerInUse);

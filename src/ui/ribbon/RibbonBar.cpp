@@ -2,8 +2,8 @@
 
 #include "app/Language.h"
 #include "ui/common/AppLook.h"
-#include "ui/ribbon/AppMenu.h"
 #include "ui/mainwindow/MainCommands.h"
+#include "ui/ribbon/AppMenu.h"
 #include "ui/ribbon/QuickAccessBar.h"
 #include "ui/ribbon/RibbonGroup.h"
 
@@ -278,16 +278,31 @@ void TRibbonBar::resizeEvent(QResizeEvent* event)
     fitGroups();
 }
 
+int TRibbonBar::groupsWidth() const
+{
+    int needed = 0;
+    for (RibbonGroup* group : std::as_const(m_groups))
+        needed += group->expandedWidth() + 1;
+    return needed;
+}
+
 void TRibbonBar::fitGroups()
 {
-    // Groups that do not fit fold into one button each, the last group first. A hidden ribbon has no
-    // width yet; it is fitted when it is shown.
+    // Short of room, the groups first pack their buttons tighter (folded captions, then smaller
+    // margins); groups that still do not fit fold into one button each, the last group first. A
+    // hidden ribbon has no width yet; it is fitted when it is shown.
     if (!isVisible())
         return;
     const int available = width() - 8;
     int needed = 0;
-    for (RibbonGroup* group : std::as_const(m_groups))
-        needed += group->expandedWidth() + 1;
+    for (RibbonGroup::Density density :
+         {RibbonGroup::Normal, RibbonGroup::FoldedCaptions, RibbonGroup::Tight}) {
+        for (RibbonGroup* group : std::as_const(m_groups))
+            group->setDensity(density);
+        needed = groupsWidth();
+        if (needed <= available)
+            break;
+    }
     for (int i = int(m_groups.size()) - 1; i >= 0; --i) {
         RibbonGroup* group = m_groups[i];
         const bool collapse = needed > available;

@@ -51,6 +51,8 @@ protected:
 
 private:
     void fitGroups();
+    // The width the four groups take unfolded at their present density.
+    int groupsWidth() const;
     void updateToolbarCommands();
 
     TMainCommands& m_commands;

@@ -10,9 +10,14 @@
 namespace {
 const int kIconSize = 32;
 const int kMaxCaptionWidth = 76;
+// Folded captions are split at a blank once they are wider than the icon and a little more.
+const int kFoldedCaptionWidth = 40;
+const int kGroupMargin = 4;
+const int kTightGroupMargin = 1;
 } // namespace
 
-RibbonButton::RibbonButton(QAction* action, QWidget* parent) : QToolButton(parent)
+RibbonButton::RibbonButton(QAction* action, QWidget* parent)
+    : QToolButton(parent), m_captionWidth(kMaxCaptionWidth)
 {
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setIconSize(QSize(kIconSize, kIconSize));
@@ -52,12 +57,20 @@ void RibbonButton::changeEvent(QEvent* event)
         updateCaption();
 }
 
+void RibbonButton::setCaptionWidth(int maxWidth)
+{
+    if (maxWidth == m_captionWidth)
+        return;
+    m_captionWidth = maxWidth;
+    updateCaption();
+}
+
 void RibbonButton::updateCaption()
 {
     if (!defaultAction())
         return;
     // Every caption takes two lines, so that the icons of a group stand in one row.
-    setText(WrapCaption(defaultAction()->iconText(), fontMetrics(), kMaxCaptionWidth));
+    setText(WrapCaption(defaultAction()->iconText(), fontMetrics(), m_captionWidth));
 }
 
 RibbonGroup::RibbonGroup(const QString& name, QWidget* parent) : QWidget(parent)
@@ -82,7 +95,7 @@ RibbonGroup::RibbonGroup(const QString& name, QWidget* parent) : QWidget(parent)
     m_buttons->addWidget(m_collapsedButton);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 0, 4, 2);
+    layout->setContentsMargins(kGroupMargin, 0, kGroupMargin, 2);
     layout->setSpacing(0);
     layout->addLayout(m_buttons, 1);
     layout->addWidget(m_caption);
@@ -117,6 +130,26 @@ QString RibbonGroup::caption() const
     return m_caption->text();
 }
 
+void RibbonGroup::setDensity(Density density)
+{
+    if (density == m_density)
+        return;
+    m_density = density;
+    for (RibbonButton* button : m_largeButtons) {
+        button->setCaptionWidth(density == Normal ? kMaxCaptionWidth : kFoldedCaptionWidth);
+        // Tight buttons lose their side padding (a split button keeps room for its arrow).
+        if (density != Tight)
+            button->setStyleSheet(QString());
+        else if (button->popupMode() == QToolButton::MenuButtonPopup)
+            button->setStyleSheet(QStringLiteral("padding-left: 1px;"));
+        else
+            button->setStyleSheet(QStringLiteral("padding-left: 1px; padding-right: 1px;"));
+    }
+    const int margin = density == Tight ? kTightGroupMargin : kGroupMargin;
+    layout()->setContentsMargins(margin, 0, margin, 2);
+    m_buttons->setContentsMargins(density == Tight ? 0 : 2, 2, density == Tight ? 0 : 2, 0);
+}
+
 void RibbonGroup::setCollapsed(bool collapsed)
 {
     if (collapsed == m_collapsed)
@@ -129,8 +162,10 @@ void RibbonGroup::setCollapsed(bool collapsed)
 
 int RibbonGroup::expandedWidth() const
 {
-    int width = 8 + 4;
+    const QMargins outer = layout()->contentsMargins();
+    const QMargins inner = m_buttons->contentsMargins();
+    int width = outer.left() + outer.right() + inner.left() + inner.right();
     for (RibbonButton* button : m_largeButtons)
         width += button->sizeHint().width() + 1;
-    return qMax(width, m_caption->sizeHint().width() + 8);
+    return qMax(width, m_caption->sizeHint().width() + outer.left() + outer.right());
 }
