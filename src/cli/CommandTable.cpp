@@ -75,7 +75,12 @@ std::vector<CommandDefinition> buildCommands()
          {flag("overwrite")},
          RunBackup},
         {QStringLiteral("restore"), QStringLiteral("restore DB FILE"), 2, 2, {}, RunRestore},
-        {QStringLiteral("sync export"), QStringLiteral("sync export DB FILE"), 2, 2, {}, RunSyncExport},
+        {QStringLiteral("sync export"),
+         QStringLiteral("sync export DB FILE [--overwrite]"),
+         2,
+         2,
+         {flag("overwrite")},
+         RunSyncExport},
         {QStringLiteral("sync merge"), QStringLiteral("sync merge DB FILE"), 2, 2, {}, RunSyncMerge},
         {QStringLiteral("sync configure"),
          QStringLiteral("sync configure DB --host H [--port P] [--user U] [--account A] [--directory D] "

@@ -53,5 +53,5 @@ void DatabaseSession::abandon()
         return;
     m_open = false;
     if (dm1)
-        dm1->MainConnection.disconnect();
+        dm1->AbandonDatabase();
 }

@@ -16,7 +16,7 @@ public:
 
     // Makes the work durable and disconnects. Throws CliError when the commit failed.
     void commitAndClose();
-    // Drops the connection without committing what is still open.
+    // Rolls back what is still open and drops the connection.
     void abandon();
     const QString& path() const { return m_path; }
     const QString& masterPassword() const { return m_password; }

@@ -14,6 +14,7 @@
 #include "security/PasswordGenerator.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -69,6 +70,11 @@ QString newEntryPassword(const ParsedCommand& command)
     return password;
 }
 
+bool notesFromInput(const ParsedCommand& command)
+{
+    return command.value(QStringLiteral("notes")) == QLatin1String("-");
+}
+
 void applyEntryOptions(const ParsedCommand& command, TPellora_Main& entry)
 {
     if (command.has(QStringLiteral("title")))
@@ -81,8 +87,16 @@ void applyEntryOptions(const ParsedCommand& command, TPellora_Main& entry)
         entry.SetUrl(command.value(QStringLiteral("url")));
     if (command.has(QStringLiteral("days")))
         entry.SetDaysValid(command.intValue(QStringLiteral("days"), 0, 999, 0));
-    if (command.has(QStringLiteral("notes")))
+    if (command.has(QStringLiteral("notes")) && !notesFromInput(command))
         entry.SetComment(command.value(QStringLiteral("notes")));
+}
+
+// "--notes -": the notes are the rest of standard input, after the secrets, so that private notes
+// never stand in the process list.
+void readNotesFromInput(const ParsedCommand& command, const std::function<void(const QString&)>& set)
+{
+    if (notesFromInput(command))
+        set(ReadRemainingText(GetLangText(31) + QStringLiteral(" (Ctrl-D):")));
 }
 
 // The editor's warning about a common password; the entry is saved all the same.
@@ -126,6 +140,7 @@ int RunAdd(const ParsedCommand& command)
     applyEntryOptions(command, entry);
     const QString password = newEntryPassword(command);
     entry.SetPass(password);
+    readNotesFromInput(command, [&entry](const QString& notes) { entry.SetComment(notes); });
     warnIfCommon(password);
 
     MarkNeedsSync();
@@ -165,6 +180,7 @@ int RunEdit(const ParsedCommand& command)
         if (passwordChanged)
             warnIfCommon(password);
     }
+    readNotesFromInput(command, [&entry](const QString& notes) { entry.SetComment(notes); });
 
     MarkNeedsSync();
     if (!entry.SaveToDatabase(passwordChanged))
@@ -202,7 +218,8 @@ int RunAddCard(const ParsedCommand& command)
     card.SetState_Province(command.value(QStringLiteral("state")));
     card.SetZip_PostalCode(command.value(QStringLiteral("postal-code")));
     card.SetCountry(command.value(QStringLiteral("country")));
-    card.SetComment(command.value(QStringLiteral("notes")));
+    if (!notesFromInput(command))
+        card.SetComment(command.value(QStringLiteral("notes")));
 
     // The secrets of a card, in this order; empty lines leave them empty.
     const QString number = ReadSecret(GetLangText(201) + QLatin1Char(':'));
@@ -217,6 +234,7 @@ int RunAddCard(const ParsedCommand& command)
     card.SetPin(pin);
     card.SetSecurityCode(securityCode);
     card.SetBankPhoneCode(phoneCode);
+    readNotesFromInput(command, [&card](const QString& notes) { card.SetComment(notes); });
 
     // Cards take no part in the sync: no sync mark.
     if (!card.SaveToDatabase())

@@ -1,10 +1,14 @@
 #include "cli/SecretInput.h"
 
+#include "app/Language.h"
 #include "cli/CliError.h"
+
+#include <QStringDecoder>
 
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -62,6 +66,22 @@ private:
     void (*m_previousHup)(int) = SIG_DFL;
 };
 
+// Bytes that are not UTF-8 are refused, never replaced: two different byte strings must not
+// become the same secret. The copy the standard library holds is wiped either way; QString's own
+// storage is freed normally.
+QString decodeAndWipe(std::string& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    const bool valid = !decoder.hasError();
+    std::fill(bytes.begin(), bytes.end(), '\0');
+    if (!valid) {
+        text.fill(QLatin1Char('\0'));
+        throw CliError(GetLangText(380));
+    }
+    return text;
+}
+
 std::optional<QString> readLine()
 {
     std::string line;
@@ -69,10 +89,7 @@ std::optional<QString> readLine()
         return std::nullopt;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    QString text = QString::fromStdString(line);
-    // Wipe the copy the standard library holds; QString's own storage is freed normally.
-    std::fill(line.begin(), line.end(), '\0');
-    return text;
+    return decodeAndWipe(line);
 }
 
 } // namespace
@@ -89,6 +106,18 @@ std::optional<QString> ReadSecretLine(const QString& prompt)
     std::cerr << prompt.toStdString() << ' ' << std::flush;
     EchoOff quiet;
     return readLine();
+}
+
+QString ReadRemainingText(const QString& prompt)
+{
+    if (StdinIsTerminal())
+        std::cerr << prompt.toStdString() << std::endl;
+    std::string all((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    if (!all.empty() && all.back() == '\n')
+        all.pop_back();
+    if (!all.empty() && all.back() == '\r')
+        all.pop_back();
+    return decodeAndWipe(all);
 }
 
 QString ReadSecret(const QString& prompt)

@@ -12,5 +12,11 @@ bool StdinIsTerminal();
 // caller's answer to that).
 std::optional<QString> ReadSecretLine(const QString& prompt);
 
+// Input that is not valid UTF-8 is refused with a CliError (text 380).
+
+// Everything standard input still holds, up to its end, without the last line end: longer texts
+// such as notes. On a terminal the prompt is shown first and the text ends with Ctrl-D.
+QString ReadRemainingText(const QString& prompt);
+
 // The next secret, or a CliError telling that the input ended.
 QString ReadSecret(const QString& prompt);

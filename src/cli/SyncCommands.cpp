@@ -7,19 +7,19 @@
 #include "cli/DatabaseSession.h"
 #include "cli/Output.h"
 #include "cli/SecretInput.h"
+#include "db/DatabasePath.h"
 #include "db/SyncFlag.h"
 #include "sync/FtpConnectionTest.h"
 #include "sync/FtpSettingsStore.h"
 #include "sync/FtpTransfer.h"
 #include "sync/SyncExport.h"
-#include "sync/SyncFileName.h"
+#include "sync/SyncFileReader.h"
 #include "sync/SyncMerge.h"
 #include "sync/SyncTriggers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -36,33 +36,20 @@ bool sameFile(const QString& first, const QString& second)
            (a.exists() && b.exists() && a.canonicalFilePath() == b.canonicalFilePath());
 }
 
-// The local copy of a transfer lives in the temporary folder only while the command runs.
-class TemporarySyncFile
+// A sync file is written over an existing file only when asked to, never over a database or anything
+// that is not a regular file.
+void refuseTarget(const QString& file, bool overwrite)
 {
-public:
-    TemporarySyncFile() : m_path(GetSyncFilePath()) { QFile::remove(m_path); }
-    ~TemporarySyncFile() { QFile::remove(m_path); }
-    TemporarySyncFile(const TemporarySyncFile&) = delete;
-    TemporarySyncFile& operator=(const TemporarySyncFile&) = delete;
-    const QString& path() const { return m_path; }
-
-private:
-    QString m_path;
-};
-
-// Replaces `target` with the bytes of `source` only once they are written whole; readable by the
-// user only.
-void copyWhole(const QString& source, const QString& target)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        throw CliError(QStringLiteral("%1 could not be read: %2").arg(source, in.errorString()));
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        throw CliError(QStringLiteral("%1 could not be written: %2").arg(target, out.errorString()));
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (out.write(in.readAll()) < 0 || !out.commit())
-        throw CliError(QStringLiteral("%1 could not be written: %2").arg(target, out.errorString()));
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    // Anything but a regular file first: opening a FIFO to look at it would wait for a writer.
+    if (!info.isFile())
+        throw CliError(GetLangTextFmt(382, file));
+    if (IsFirebirdDatabaseFile(file))
+        throw CliError(GetLangTextFmt(381, file));
+    if (!overwrite)
+        throw CliError(GetLangTextFmt(383, file));
 }
 
 QString trimmedValue(const ParsedCommand& command, const char* option)
@@ -80,15 +67,21 @@ int RunSyncExport(const ParsedCommand& command)
     if (!QFileInfo(file).absoluteDir().exists())
         throw CliError(QStringLiteral("The folder of %1 does not exist.").arg(file));
 
+    refuseTarget(file, command.has(QStringLiteral("overwrite")));
+
     DatabaseSession session(command.args[0]);
-    TemporarySyncFile local;
     QString error;
     // The export raises every counter in the open transaction: they become durable only together
-    // with a file that was written whole.
-    if (!ExportSyncFile(&error))
+    // with a file that was written whole, and a failure rolls them back.
+    if (!ExportSyncFileTo(file, &error))
         throw CliError(QStringLiteral("The sync file could not be written: %1").arg(error));
-    copyWhole(local.path(), file);
-    session.commitAndClose();
+    try {
+        session.commitAndClose();
+    } catch (const CliError&) {
+        // Counters in the file that the database does not hold would mislead the other machine.
+        QFile::remove(file);
+        throw;
+    }
     return kExitOk;
 }
 
@@ -99,11 +92,14 @@ int RunSyncMerge(const ParsedCommand& command)
     if (!info.isFile() || !info.isReadable())
         throw CliError(QStringLiteral("%1 is not a readable file.").arg(file));
 
+    // The size first: a huge file is refused before anything of it is read.
+    if (info.size() > kMaxSyncFileBytes)
+        throw CliError(
+            QStringLiteral("%1 is too large for a sync file (%2 bytes).").arg(file).arg(info.size()));
+
     DatabaseSession session(command.args[0]);
-    TemporarySyncFile local;
-    copyWhole(file, local.path());
     QString error;
-    if (!MergeSyncFile(&error))
+    if (!MergeSyncFileAt(file, &error))
         throw CliError(GetLangText(187) + QLatin1Char('\n') + error);
     session.commitAndClose();
     return kExitOk;

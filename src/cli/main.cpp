@@ -1,10 +1,12 @@
 #include "app/BuildNumber.h"
 #include "app/GlobalFunctions.h"
+#include "app/ProcessGuard.h"
 #include "cli/CliError.h"
 #include "cli/CliMessages.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "db/DataModule.h"
+#include "sync/SyncWorkFile.h"
 
 #include <QCoreApplication>
 #include <exception>
@@ -65,14 +67,18 @@ int run(const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
+    ProtectProcessMemory();
     QCoreApplication app(argc, argv);
+    RemoveSyncLeftovers();
     SetMessages(&CliSeam());
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const int status = run(arguments);
-    // Closes a database a failed command left open, without committing it.
-    if (dm1)
+    // A database a failed command left open is rolled back, never committed.
+    if (dm1) {
+        dm1->AbandonDatabase();
         DataModuleDestroy();
+    }
     SetMessages(nullptr);
     return status;
 }

@@ -92,6 +92,18 @@ bool Tdm1::CloseDatabase()
     return ok;
 }
 
+void Tdm1::AbandonDatabase()
+{
+    if (MainConnection.connected() && MainConnection.inTransaction()) {
+        try {
+            MainConnection.rollback();
+        } catch (const DbError&) {
+            // Disconnecting drops the transaction all the same.
+        }
+    }
+    MainConnection.disconnect();
+}
+
 Tdm1* DataModuleCreate()
 {
     if (!dm1)

@@ -63,6 +63,9 @@ public:
     // Makes the open transaction durable and disconnects (locking, backup, leaving a database).
     // Never throws; false when the commit failed (the connection is closed all the same).
     bool CloseDatabase();
+    // Undoes what the open transaction holds and disconnects: leaving after a failure must not make
+    // half of a command's work durable. Never throws.
+    void AbandonDatabase();
 };
 
 // The one data module; null before DataModuleCreate and after DataModuleDestroy.

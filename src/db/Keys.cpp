@@ -1,13 +1,29 @@
 #include "db/Keys.h"
 
+#include "db/DbError.h"
 #include "db/Query.h"
+
+#include <limits>
+
+int KeyAfter(const DbValue& largest, const QString& what)
+{
+    if (largest.isNull())
+        return 0;
+    const qint64 value = largest.asInt64();
+    if (value >= std::numeric_limits<int>::max())
+        throw DbError(
+            QStringLiteral("No new %1 can be given: the largest one (%2) leaves no room for another.")
+                .arg(what)
+                .arg(value));
+    return static_cast<int>(value + 1);
+}
 
 int NextKey(DbConnection& connection, const QString& table, const QString& keyColumn)
 {
     DbQuery query(connection);
-    query.setSql(QStringLiteral("select max(%1) + 1 as %1 from %2").arg(keyColumn, table));
+    query.setSql(QStringLiteral("select max(%1) as %1 from %2").arg(keyColumn, table));
     query.open();
-    if (query.eof() || query.firstField().isNull())
+    if (query.eof())
         return 0;
-    return query.firstField().asInteger();
+    return KeyAfter(query.firstField(), QStringLiteral("key in %1").arg(table));
 }

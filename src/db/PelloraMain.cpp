@@ -17,10 +17,10 @@ void addHistoryRow(DbConnection& connection, int key, const QString& pass, const
 {
     DbQuery next(connection);
     next.setSql(
-        QStringLiteral("select max(LISTNR) + 1 as LISTNR from PELLORA_HISTORY where PELLORAINDEX = :KEY"));
+        QStringLiteral("select max(LISTNR) as LISTNR from PELLORA_HISTORY where PELLORAINDEX = :KEY"));
     next.params().setInteger(QStringLiteral("KEY"), key);
     next.open();
-    const int listNr = (next.eof() || next.firstField().isNull()) ? 0 : next.firstField().asInteger();
+    const int listNr = next.eof() ? 0 : KeyAfter(next.firstField(), QStringLiteral("history number"));
 
     DbStatement insert(connection);
     insert.setSql(QStringLiteral("insert into PELLORA_HISTORY (PELLORAINDEX, LISTNR, PASS, MODIFIEDDATE) "

@@ -113,23 +113,44 @@ QString EncryptText(const QString& text, const QString& key, bool randomSeed)
     return QString::fromLatin1(encoded);
 }
 
+namespace {
+
+QString textOf(const Decrypted& d)
+{
+    const std::size_t units = d.plain.size() / 2;
+    if (units <= 2 * kFrameUnits)
+        return QString();
+    QString text(static_cast<qsizetype>(units - 2 * kFrameUnits), Qt::Uninitialized);
+    QChar* out = text.data();
+    const std::uint8_t* in = d.plain.data() + 2 * kFrameUnits;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = QChar(static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8)));
+    return text;
+}
+
+} // namespace
+
 QString DecryptText(const QString& stored, const QString& key)
 {
     try {
-        const Decrypted d = decryptStored(stored, key, false);
-        const std::size_t units = d.plain.size() / 2;
-        if (units <= 2 * kFrameUnits)
-            return QString();
-        QString text(static_cast<qsizetype>(units - 2 * kFrameUnits), Qt::Uninitialized);
-        QChar* out = text.data();
-        const std::uint8_t* in = d.plain.data() + 2 * kFrameUnits;
-        for (qsizetype i = 0; i < text.size(); ++i)
-            out[i] = QChar(static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8)));
-        return text;
+        return textOf(decryptStored(stored, key, false));
     } catch (...) {
         // Only allocation failure on absurd input can get here; a stored text that cannot be read
         // reads as empty.
         return QString();
+    }
+}
+
+bool DecryptCheckedText(const QString& stored, const QString& key, QString& text)
+{
+    try {
+        const Decrypted d = decryptStored(stored, key, true);
+        if (!d.decoded || !d.tagMatches)
+            return false;
+        text = textOf(d);
+        return true;
+    } catch (...) {
+        return false;
     }
 }
 

@@ -20,6 +20,10 @@ QString DecryptText(const QString& stored, const QString& key);
 // of each full ciphertext block do not reach it, so a change there still verifies.
 bool CheckDecryptText(const QString& stored, const QString& key);
 
+// CheckDecryptText and DecryptText in one pass: true, with the text in `text`, exactly when `stored`
+// decodes and its tag verifies under `key`. Never throws.
+bool DecryptCheckedText(const QString& stored, const QString& key, QString& text);
+
 // The 39-character ASCII verification constant: encrypted under the master password with the fixed
 // seed it gives the verification record and the database key. A constant of the stored format.
 extern const char* const kVerificationConstant;

@@ -5,6 +5,7 @@
 #include "app/WaitSeam.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
+#include "db/Savepoint.h"
 #include "db/SyncFlag.h"
 #include "sync/FtpClient.h"
 #include "sync/FtpSettingsStore.h"
@@ -12,6 +13,7 @@
 #include "sync/SyncFileName.h"
 #include "sync/SyncFileReader.h"
 #include "sync/SyncMerge.h"
+#include "sync/SyncWorkFile.h"
 #include "sync/TransferGuard.h"
 
 #include <QFile>
@@ -59,14 +61,21 @@ bool UploadtoFTP()
         return false;
 
     const QString name = GetSyncFileName();
-    const QString path = GetSyncFilePath();
     bool uploaded = false;
     QString failure;
     try {
+        const SyncWorkFile local;
+        if (!local.isValid())
+            throw FtpError(local.errorString());
+        const QString& path = local.path();
         const FtpSettings settings = LoadFtpSettings();
         ShowWaitForm(GetLangText(183) + QStringLiteral("..."));
+        // The export raises every counter. Raised counters that never reached the server would make
+        // the other machine's next change count as not newer here, and it would be lost: they are
+        // undone unless the file was stored.
+        DbSavepoint raisedCounters(ConnectedMainConnection());
         QString exportError;
-        if (!ExportSyncFile(&exportError))
+        if (!ExportSyncFileTo(path, &exportError))
             throw FtpError(exportError);
 
         FtpClient client(settings);
@@ -75,6 +84,7 @@ bool UploadtoFTP()
         if (client.FtpFileExists(name))
             client.Delete(name);
         client.Store(path, name);
+        raisedCounters.release();
         client.List();
         if (client.FtpFileExists(name)) {
             clearNeedsSync();
@@ -90,7 +100,6 @@ bool UploadtoFTP()
     } catch (const std::exception& e) {
         failure = withReason(182, QString::fromLocal8Bit(e.what()));
     }
-    QFile::remove(path);
     HideWaitForm();
     if (!failure.isEmpty())
         ShowError(failure);
@@ -104,18 +113,19 @@ bool DownloadFromFTP()
         return false;
 
     const QString name = GetSyncFileName();
-    const QString path = GetSyncFilePath();
     bool merged = false;
     QString failure;
     try {
         if (name.isEmpty())
             throw FtpError(QStringLiteral("No database is open."));
+        const SyncWorkFile local;
+        if (!local.isValid())
+            throw FtpError(local.errorString());
+        const QString& path = local.path();
         const FtpSettings settings = LoadFtpSettings();
         FtpClient client(settings);
         openDirectory(client, settings.directory);
         ShowWaitForm(GetLangText(184));
-        if (QFile::exists(path) && !QFile::remove(path))
-            throw FtpError(QStringLiteral("Cannot remove the old copy \"%1\".").arg(path));
         const bool onServer = client.FtpFileExists(name);
         if (onServer)
             client.Retrieve(name, path, kMaxSyncFileBytes);
@@ -127,7 +137,7 @@ bool DownloadFromFTP()
             failure = GetLangText(188);
         } else {
             QString mergeError;
-            merged = MergeSyncFile(&mergeError);
+            merged = MergeSyncFileAt(path, &mergeError);
             if (!merged)
                 failure = withReason(187, mergeError);
         }
@@ -138,8 +148,6 @@ bool DownloadFromFTP()
     } catch (const std::exception& e) {
         failure = withReason(189, QString::fromLocal8Bit(e.what()));
     }
-    if (!path.isEmpty())
-        QFile::remove(path);
     HideWaitForm();
     if (!failure.isEmpty())
         ShowError(failure);

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <limits>
 
 namespace {
 
@@ -28,7 +29,12 @@ SyncItem itemOfRow(const DbQuery& rows)
     item.sections[kSyncDaysValid] = textOrEmpty(rows.fieldByName(QStringLiteral("DAYSVALID")));
     // A counter that was never set counts as 0.
     const DbValue& counter = rows.fieldByName(QStringLiteral("SYNCVERSION"));
-    item.sections[kSyncVersion] = QString::number((counter.isNull() ? 0 : counter.asInt64()) + 1);
+    const qint64 value = counter.isNull() ? 0 : counter.asInt64();
+    if (value >= std::numeric_limits<int>::max())
+        throw DbError(
+            QStringLiteral("The counter of the entry with ID %1 (\"%2\") cannot be raised any further.")
+                .arg(item.id, item.sections[kSyncTitle]));
+    item.sections[kSyncVersion] = QString::number(value + 1);
     item.sections[kSyncComment] = textOrEmpty(rows.fieldByName(QStringLiteral("COMMENT")));
     return item;
 }
@@ -47,6 +53,11 @@ bool ExportSyncFile(QString* error)
     const QString path = GetSyncFilePath();
     if (path.isEmpty())
         return fail(error, QStringLiteral("No database is open."));
+    return ExportSyncFileTo(path, error);
+}
+
+bool ExportSyncFileTo(const QString& path, QString* error)
+{
     try {
         DbConnection& connection = ConnectedMainConnection();
         DbQuery rows(connection);

@@ -10,3 +10,5 @@
 // be raised; no file is left behind then, so a partial file is never uploaded, and a failed write
 // raises no counter.
 bool ExportSyncFile(QString* error = nullptr);
+// The same into any file: it is replaced only once the new one is written whole.
+bool ExportSyncFileTo(const QString& path, QString* error = nullptr);

@@ -1,10 +1,12 @@
 #include "app/GlobalFunctions.h"
+#include "app/ProcessGuard.h"
 #include "app/SingleInstance.h"
 #include "db/DataModule.h"
+#include "sync/SyncWorkFile.h"
 #include "ui/common/AppLook.h"
 #include "ui/common/GuiMessages.h"
-#include "ui/mainwindow/MainForm.h"
 #include "ui/dialogs/WaitForm.h"
+#include "ui/mainwindow/MainForm.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
@@ -20,6 +22,7 @@ bool hasDisplay()
 
 int main(int argc, char* argv[])
 {
+    ProtectProcessMemory();
     if (!hasDisplay()) {
         std::fprintf(stderr,
                      "Trelvani needs a graphical desktop and none was found; use trelvani-cli instead.\n");
@@ -37,6 +40,7 @@ int main(int argc, char* argv[])
         ShowInfo(QStringLiteral("Trelvani is already running."));
         return 0;
     }
+    RemoveSyncLeftovers();
 
     const QStringList args = QCoreApplication::arguments();
     // Hidden in the notification area only where there is one: otherwise nothing could bring it back.

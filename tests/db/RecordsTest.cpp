@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -75,6 +76,46 @@ TEST_F(Records, FirstKeysAndHistoryNumbersStartAtZero)
     card.SetPelloraCardIndex(-1);
     ASSERT_TRUE(card.SaveToDatabase());
     EXPECT_EQ(card.PelloraCardIndex(), 1);
+}
+
+// A key or history number at the top of the range leaves no room for max + 1: the save is refused,
+// never given a key that wrapped round to a negative number.
+TEST_F(Records, KeysAtTheTopOfTheRangeAreRefusedNotWrapped)
+{
+    const int top = std::numeric_limits<int>::max();
+    DbStatement statement(dm1->MainConnection);
+    statement.setSql(
+        QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE) values (%1, 'Top')").arg(top));
+    statement.execute();
+    TPellora_Main added = entry(QStringLiteral("Next"), QStringLiteral("pw"));
+    EXPECT_FALSE(added.SaveToDatabase(true));
+    TPellora_Card card;
+    card.SetPelloraCardIndex(-1);
+    card.SetCardName(QStringLiteral("Card"));
+    ASSERT_TRUE(card.SaveToDatabase());
+
+    statement.setSql(
+        QStringLiteral("insert into PELLORA_CARD (PELLORACARDINDEX, NAME) values (%1, 'Top')").arg(top));
+    statement.execute();
+    TPellora_Card next;
+    next.SetPelloraCardIndex(-1);
+    next.SetCardName(QStringLiteral("Next"));
+    EXPECT_FALSE(next.SaveToDatabase());
+
+    statement.setSql(
+        QStringLiteral("insert into PELLORA_HISTORY (PELLORAINDEX, LISTNR, PASS) values (%1, %1, 'x')")
+            .arg(top));
+    statement.execute();
+    TPellora_Main topEntry = entry(QStringLiteral("Top"), QStringLiteral("changed"), top);
+    EXPECT_FALSE(topEntry.SaveToDatabase(true));
+
+    DbQuery negative(dm1->MainConnection);
+    negative.setSql(
+        QStringLiteral("select (select count(*) from PELLORA_MAIN where PELLORAINDEX < 0) + "
+                       "(select count(*) from PELLORA_CARD where PELLORACARDINDEX < 0) + "
+                       "(select count(*) from PELLORA_HISTORY where LISTNR < 0) from RDB$DATABASE"));
+    negative.open();
+    EXPECT_EQ(negative.firstField().asInteger(), 0);
 }
 
 TEST_F(Records, EntryRoundTripsWithApostrophesAndSecretsEncrypted)

@@ -3,6 +3,7 @@
 #include "FtpServerFixture.h"
 #include "SyncTestSupport.h"
 #include "app/Language.h"
+#include "app/Platform.h"
 #include "app/Settings.h"
 #include "db/DataModule.h"
 #include "db/OpenDatabase.h"
@@ -13,6 +14,11 @@
 #include "sync/SyncFileName.h"
 #include "sync/SyncFileReader.h"
 #include "sync/SyncTriggers.h"
+#include "sync/SyncWorkFile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <QDir>
 #include <QFile>
@@ -121,9 +127,11 @@ TEST_F(FtpTransferTest, UploadReplacesTheServerCopy)
     EXPECT_GT(stor, dele);
 }
 
-TEST_F(FtpTransferTest, WrongLoginKeepsTheFlagAndTellsTheServersReason)
+// Counters raised for a file that never reached the server would make the other machine's next
+// change count as not newer here: they are undone.
+TEST_F(FtpTransferTest, WrongLoginKeepsTheFlagAndTheCountersAndTellsTheServersReason)
 {
-    AddEntry(QStringLiteral("A"));
+    const int key = AddEntry(QStringLiteral("A"));
     FtpSettings wrong = settings();
     wrong.password = QStringLiteral("wrong");
     storeSettings(wrong);
@@ -134,6 +142,7 @@ TEST_F(FtpTransferTest, WrongLoginKeepsTheFlagAndTellsTheServersReason)
     EXPECT_TRUE(message.contains(QStringLiteral("530")));
     EXPECT_EQ(messages.entries.front().kind, IMessages::Kind::Error);
     EXPECT_EQ(NeedsSyncText(), QStringLiteral("1"));
+    EXPECT_EQ(StoredEntries().at(key).syncVersion, QStringLiteral("0"));
     EXPECT_FALSE(QFile::exists(GetSyncFilePath()));
 }
 
@@ -141,13 +150,12 @@ TEST_F(FtpTransferTest, FailedExportIsNotUploaded)
 {
     AddEntry(QStringLiteral("A"));
     MarkNeedsSync();
-    QDir().mkpath(GetSyncFilePath()); // the export cannot write its file
+    ExecSql(QStringLiteral("update PELLORA_MAIN set SYNCVERSION = 2147483647")); // cannot be raised
     EXPECT_FALSE(UploadtoFTP());
     EXPECT_TRUE(onlyMessage().startsWith(GetLangText(182) + QLatin1Char('\n')));
     EXPECT_TRUE(server->commands().isEmpty());
     EXPECT_FALSE(QFile::exists(serverFile()));
     EXPECT_EQ(NeedsSyncText(), QStringLiteral("1"));
-    QDir(GetSyncFilePath()).removeRecursively();
 }
 
 class RefusingDeletion : public FtpTransferTest
@@ -188,11 +196,46 @@ TEST_F(FtpTransferTest, DownloadMergesTheServerFile)
     EXPECT_TRUE(messages.entries.empty());
 }
 
-TEST_F(FtpTransferTest, DownloadReplacesAStaleLocalCopy)
+// Another process working on a database of the same file name has its own copy: a transfer here
+// neither reads, replaces nor deletes it, and leaves no copy of its own behind.
+TEST_F(FtpTransferTest, TransfersNeverShareTheirLocalCopy)
 {
-    WriteTextFile(GetSyncFilePath(), "stale and broken");
-    WriteSyncFileAt({MakeSyncItem(3, 1, QStringLiteral("From server"), QStringLiteral("pw"))}, serverFile());
-    EXPECT_TRUE(DownloadFromFTP());
+    AddEntry(QStringLiteral("Here"));
+    const QString foreign = GetSyncFilePath();
+    WriteTextFile(foreign, "another process's copy");
+    MarkNeedsSync();
+    ASSERT_TRUE(UploadtoFTP()) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(ReadFileBytes(foreign), QByteArray("another process's copy"));
+    ASSERT_TRUE(DownloadFromFTP()) << messages.texts().join('\n').toStdString();
+    EXPECT_EQ(ReadFileBytes(foreign), QByteArray("another process's copy"));
+    EXPECT_EQ(StoredEntries().size(), 1u);
+    EXPECT_TRUE(QDir(GetTempFolder()).entryList({QStringLiteral("sync-*")}, QDir::AllEntries).isEmpty());
+
+    const SyncWorkFile first;
+    const SyncWorkFile second;
+    EXPECT_NE(first.path(), second.path());
+    EXPECT_EQ(QFileInfo(first.path()).fileName(), GetSyncFileName());
+}
+
+// The folder of a killed process goes at the next start; one of a running process stays.
+TEST_F(FtpTransferTest, LeftoversOfGoneProcessesAreRemoved)
+{
+    QProcess gone;
+    gone.start(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 goneId = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    const QString dead = GetTempFolder() + QStringLiteral("sync-%1-abc123").arg(goneId);
+    const QString alive =
+        GetTempFolder() + QStringLiteral("sync-%1-abc123").arg(QCoreApplication::applicationPid());
+    for (const QString& folder : {dead, alive}) {
+        QDir().mkpath(folder);
+        WriteTextFile(folder + QStringLiteral("/x.fdb_sync.xml"), "left over");
+    }
+    RemoveSyncLeftovers();
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo::exists(alive));
+    QDir(alive).removeRecursively();
 }
 
 class DownloadWithoutServerFile : public FtpTransferTest, public ::testing::WithParamInterface<int>

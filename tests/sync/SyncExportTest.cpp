@@ -56,6 +56,20 @@ TEST_F(SyncExportTest, EveryEntryIsWrittenWithItsStoredValues)
     EXPECT_EQ(stored.at(bank).title, QStringLiteral("Bank ]]> 'quoted' – Grüße"));
 }
 
+// A counter that cannot be raised any more is refused by name; nothing is written or raised.
+TEST_F(SyncExportTest, CounterAtTheTopOfTheRangeIsRefusedByName)
+{
+    const int key = AddEntry(QStringLiteral("Worn out"));
+    AddEntry(QStringLiteral("Other"));
+    ExecSql(
+        QStringLiteral("update PELLORA_MAIN set SYNCVERSION = 2147483647 where PELLORAINDEX = %1").arg(key));
+    QString error;
+    EXPECT_FALSE(ExportSyncFile(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("\"Worn out\""))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(GetSyncFilePath()));
+    EXPECT_EQ(StoredEntries().at(key + 1).syncVersion, QStringLiteral("0"));
+}
+
 TEST_F(SyncExportTest, TwoExportsRaiseEveryCounterByTwo)
 {
     const int a = AddEntry(QStringLiteral("A"));

@@ -130,6 +130,7 @@ struct BadSyncFile
 {
     const char* name;
     QByteArray (*make)();
+    const char* names = nullptr; // what the reason must name, when anything
 };
 
 class SyncMergeBadFile : public DbFixture, public ::testing::WithParamInterface<BadSyncFile>
@@ -159,6 +160,9 @@ TEST_P(SyncMergeBadFile, ChangesNothing)
     QString error;
     EXPECT_FALSE(MergeSyncFile(&error));
     EXPECT_FALSE(error.isEmpty());
+    if (GetParam().names) {
+        EXPECT_TRUE(error.contains(QString::fromUtf8(GetParam().names))) << error.toStdString();
+    }
     const std::map<int, StoredEntry> after = StoredEntries();
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(after.at(key).title, before.at(key).title);
@@ -172,6 +176,22 @@ SyncItem withId(const char* id)
     return item;
 }
 
+// The second item's secret in `section`, changed as a damaged transfer or an attacker would.
+SyncItem withSecret(int section, QString (*change)(const QString&))
+{
+    SyncItem item = MakeSyncItem(1, 1, QStringLiteral("Second"), QStringLiteral("a longer password"));
+    item.sections[kSyncComment] = EncryptText(QStringLiteral("notes"), GetDbKey());
+    item.sections[section] = change(item.sections[section]);
+    return item;
+}
+
+QString oneCharacterChanged(const QString& stored)
+{
+    QString changed = stored;
+    changed[5] = changed[5] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    return changed;
+}
+
 SyncItem withCounter(const char* counter)
 {
     SyncItem item = MakeSyncItem(1, 1, QStringLiteral("t"), QStringLiteral("p"));
@@ -181,33 +201,56 @@ SyncItem withCounter(const char* counter)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SyncMergeBadFile,
-    ::testing::Values(BadSyncFile{"not_xml", [] { return QByteArray("PELLORAINDEX;TITLE\n0;x\n"); }},
-                      BadSyncFile{"truncated", [] { return fileWith(withId("1")).left(700); }},
-                      BadSyncFile{"id_not_integer", [] { return fileWith(withId("1 or 1=1")); }},
-                      BadSyncFile{"id_negative", [] { return fileWith(withId("-1")); }},
-                      BadSyncFile{"id_too_large", [] { return fileWith(withId("4294967296")); }},
-                      BadSyncFile{"counter_not_integer",
-                                  [] { return fileWith(withCounter("2); delete from OPTIONS")); }},
-                      BadSyncFile{"seven_sections",
-                                  [] {
-                                      QByteArray data = fileWith(withId("1"));
-                                      const int last = data.lastIndexOf("<![CDATA[");
-                                      return data.left(last) + data.mid(data.indexOf("]]>", last) + 3);
-                                  }},
-                      BadSyncFile{"other_master_password",
-                                  [] {
-                                      SyncItem item = withId("1");
-                                      item.sections[kSyncPass] =
-                                          EncryptText(QStringLiteral("p"), QStringLiteral("other key"));
-                                      item.sections[kSyncUserName].clear();
-                                      SyncItem first = item;
-                                      first.id = QStringLiteral("0");
-                                      const QString path = GetSyncFilePath() + QStringLiteral(".tmp");
-                                      WriteSyncFileAt({first, item}, path);
-                                      QFile file(path);
-                                      file.open(QIODevice::ReadOnly);
-                                      return file.readAll();
-                                  }}),
+    ::testing::Values(
+        BadSyncFile{"not_xml", [] { return QByteArray("PELLORAINDEX;TITLE\n0;x\n"); }},
+        BadSyncFile{"truncated", [] { return fileWith(withId("1")).left(700); }},
+        BadSyncFile{"id_not_integer", [] { return fileWith(withId("1 or 1=1")); }},
+        BadSyncFile{"id_negative", [] { return fileWith(withId("-1")); }},
+        BadSyncFile{"id_too_large", [] { return fileWith(withId("4294967296")); }},
+        BadSyncFile{"id_at_the_top_of_the_range", [] { return fileWith(withId("2147483647")); },
+                    "ID 2147483647"},
+        BadSyncFile{"counter_at_the_top_of_the_range", [] { return fileWith(withCounter("2147483647")); },
+                    "ID 1"},
+        BadSyncFile{"second_password_one_character_changed",
+                    [] { return fileWith(withSecret(kSyncPass, oneCharacterChanged)); },
+                    "password of the item with ID 1 (\"Second\")"},
+        BadSyncFile{"second_password_not_base64",
+                    [] {
+                        return fileWith(withSecret(kSyncPass, [](const QString& s) {
+                            return s.left(10) + QStringLiteral("*!*") + s.mid(13);
+                        }));
+                    },
+                    "password of the item with ID 1"},
+        BadSyncFile{
+            "second_password_truncated",
+            [] { return fileWith(withSecret(kSyncPass, [](const QString& s) { return s.chopped(8); })); },
+            "password of the item with ID 1"},
+        BadSyncFile{"user_name_changed",
+                    [] { return fileWith(withSecret(kSyncUserName, oneCharacterChanged)); },
+                    "user name of the item with ID 1"},
+        BadSyncFile{"notes_changed", [] { return fileWith(withSecret(kSyncComment, oneCharacterChanged)); },
+                    "notes of the item with ID 1"},
+        BadSyncFile{"counter_not_integer", [] { return fileWith(withCounter("2); delete from OPTIONS")); }},
+        BadSyncFile{"seven_sections",
+                    [] {
+                        QByteArray data = fileWith(withId("1"));
+                        const int last = data.lastIndexOf("<![CDATA[");
+                        return data.left(last) + data.mid(data.indexOf("]]>", last) + 3);
+                    }},
+        BadSyncFile{"other_master_password",
+                    [] {
+                        SyncItem item = withId("1");
+                        item.sections[kSyncPass] =
+                            EncryptText(QStringLiteral("p"), QStringLiteral("other key"));
+                        item.sections[kSyncUserName].clear();
+                        SyncItem first = item;
+                        first.id = QStringLiteral("0");
+                        const QString path = GetSyncFilePath() + QStringLiteral(".tmp");
+                        WriteSyncFileAt({first, item}, path);
+                        QFile file(path);
+                        file.open(QIODevice::ReadOnly);
+                        return file.readAll();
+                    }}),
     [](const ::testing::TestParamInfo<BadSyncFile>& info) { return std::string(info.param.name); });
 
 // An entry that cannot be saved ends the merge; the entries before it are saved whole, and the row
