@@ -5,6 +5,7 @@
 #include "app/WaitSeam.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
+#include "db/Savepoint.h"
 #include "db/SyncFlag.h"
 #include "sync/FtpClient.h"
 #include "sync/FtpSettingsStore.h"
@@ -63,8 +64,12 @@ bool UploadtoFTP()
     bool uploaded = false;
     QString failure;
     try {
-        const FtpSettings settings = LoadFtpSettings();
+        const FtpSettings settings = LoadFtpSettingsForTransfer();
         ShowWaitForm(GetLangText(183) + QStringLiteral("..."));
+        // The export raises every counter. Raised counters that never reached the server would make
+        // the other machine's next change count as not newer here, and it would be lost: they are
+        // undone unless the file was stored.
+        DbSavepoint raisedCounters(ConnectedMainConnection());
         QString exportError;
         if (!ExportSyncFile(&exportError))
             throw FtpError(exportError);
@@ -75,6 +80,7 @@ bool UploadtoFTP()
         if (client.FtpFileExists(name))
             client.Delete(name);
         client.Store(path, name);
+        raisedCounters.release();
         client.List();
         if (client.FtpFileExists(name)) {
             clearNeedsSync();
@@ -110,7 +116,7 @@ bool DownloadFromFTP()
     try {
         if (name.isEmpty())
             throw FtpError(QStringLiteral("No database is open."));
-        const FtpSettings settings = LoadFtpSettings();
+        const FtpSettings settings = LoadFtpSettingsForTransfer();
         FtpClient client(settings);
         openDirectory(client, settings.directory);
         ShowWaitForm(GetLangText(184));
