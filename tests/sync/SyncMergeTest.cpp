@@ -1,4 +1,5 @@
 #include "sync/SyncMerge.h"
+#include "CaseText.h"
 #include "DbFixture.h"
 #include "SyncTestSupport.h"
 #include "db/DataModule.h"
@@ -10,6 +11,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -168,6 +170,12 @@ struct BadSyncFile
     const char* name;
     QByteArray (*make)();
 };
+
+// Shown in the case list instead of the case's bytes.
+void PrintTo(const BadSyncFile& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.name));
+}
 
 class SyncMergeBadFile : public DbFixture, public ::testing::WithParamInterface<BadSyncFile>
 {
