@@ -48,7 +48,8 @@ struct PlannedItem
     Action action = Action::Skip;
     // Decrypted and verified secrets of the item (only for items that are written).
     QString userName, pass, comment;
-    bool verified = true;
+    // A secret that does not verify under this database's key.
+    bool passUnreadable = false, userNameUnreadable = false, commentUnreadable = false;
     // The local entry's password and user name in clear, where the decision needs them.
     QString localPass, localUserName;
     bool history = false;
@@ -61,9 +62,17 @@ bool fail(QString* error, const QString& reason)
     return false;
 }
 
-// IDs must be keys (integers of 0 or more) and counters integers: they reach the database.
+QString itemName(const SyncItem& item)
+{
+    return QStringLiteral("the item with ID %1 (\"%2\")").arg(item.id, item.sections[kSyncTitle]);
+}
+
+// IDs must be keys (integers of 0 or more) and counters integers: they reach the database. Neither
+// may stand at the top of the range: the next key (max + 1) and the next export (counter + 1) must
+// still fit.
 bool checkNumbers(const SyncFileContent& content, std::vector<PlannedItem>& items, QString& reason)
 {
+    constexpr int top = std::numeric_limits<int>::max();
     items.reserve(content.items.size());
     for (const SyncItem& item : content.items) {
         PlannedItem p;
@@ -72,9 +81,19 @@ bool checkNumbers(const SyncFileContent& content, std::vector<PlannedItem>& item
             reason = QStringLiteral("The ID \"%1\" in the sync file is not a valid key.").arg(item.id);
             return false;
         }
+        if (p.key == top) {
+            reason = QStringLiteral("The ID of %1 is too large: no new entry could be added after it.")
+                         .arg(itemName(item));
+            return false;
+        }
         if (!ParseSyncInteger(item.sections[kSyncVersion], p.counter)) {
             reason = QStringLiteral("The item with ID %1 has no valid counter (\"%2\").")
                          .arg(item.id, item.sections[kSyncVersion]);
+            return false;
+        }
+        if (p.counter == top) {
+            reason = QStringLiteral("The counter of %1 is too large: the next export could not raise it.")
+                         .arg(itemName(item));
             return false;
         }
         items.push_back(std::move(p));
@@ -150,23 +169,24 @@ void decryptForDecisions(std::vector<PlannedItem>& items, const QHash<int, Local
         [&](std::size_t job) {
             PlannedItem& p = *written[job / 4];
             const auto& s = p.item->sections;
-            const auto checked = [&](int section, QString& text) {
+            // Each job writes only its own fields of the item.
+            const auto checked = [&](int section, QString& text, bool& unreadable) {
                 if (s[section].isEmpty())
                     return;
                 if (CheckDecryptText(s[section], dbKey))
                     text = DecryptText(s[section], dbKey);
                 else
-                    p.verified = false;
+                    unreadable = true;
             };
             switch (job % 4) {
             case 0:
-                checked(kSyncPass, p.pass);
+                checked(kSyncPass, p.pass, p.passUnreadable);
                 break;
             case 1:
-                checked(kSyncUserName, p.userName);
+                checked(kSyncUserName, p.userName, p.userNameUnreadable);
                 break;
             case 2:
-                checked(kSyncComment, p.comment);
+                checked(kSyncComment, p.comment, p.commentUnreadable);
                 break;
             default: {
                 const auto found = local.constFind(p.key);
@@ -216,6 +236,31 @@ void decideOnContents(std::vector<PlannedItem>& items, const QHash<int, LocalEnt
         }
         p.history = found->pass != p.item->sections[kSyncPass] && p.localPass != p.pass;
     }
+}
+
+// Every secret that is written must verify: a file written under another key, or one changed on the way,
+// would otherwise turn a secret into garbage or an empty text without a word. Nothing is written then.
+bool unreadableSecret(const std::vector<PlannedItem>& items, QString& reason)
+{
+    bool first = true;
+    for (const PlannedItem& p : items) {
+        if (p.action == Action::Skip)
+            continue;
+        const char* name = p.passUnreadable       ? "password"
+                           : p.userNameUnreadable ? "user name"
+                           : p.commentUnreadable  ? "notes"
+                                                  : nullptr;
+        if (name) {
+            reason = first ? QStringLiteral("The sync file was written by a database with another master "
+                                            "password, or it is damaged: the %1 of %2 cannot be read.")
+                           : QStringLiteral("The sync file is damaged: the %1 of %2 cannot be read.");
+            reason = reason.arg(QString::fromLatin1(name), itemName(*p.item)) +
+                     QStringLiteral(" Nothing was merged.");
+            return false;
+        }
+        first = false;
+    }
+    return true;
 }
 
 // The file's stored texts are written as they are: they were verified under this database's key.
@@ -320,6 +365,11 @@ bool MergeSyncFile(QString* error)
     const QString path = GetSyncFilePath();
     if (path.isEmpty())
         return fail(error, QStringLiteral("No database is open."));
+    return MergeSyncFileAt(path, error);
+}
+
+bool MergeSyncFileAt(const QString& path, QString* error)
+{
     SyncFileContent content;
     QString reason;
     if (!ReadSyncFile(path, content, reason))
@@ -334,13 +384,8 @@ bool MergeSyncFile(QString* error)
         QHash<int, LocalEntry> local = readLocalEntries(connection);
         decideByCounters(items, local);
         decryptForDecisions(items, local, dbKey);
-        for (const PlannedItem& p : items) {
-            if (!p.verified)
-                return fail(error,
-                            QStringLiteral("The sync file was written by a database with another master "
-                                           "password, or it is damaged: the item with ID %1 cannot be read.")
-                                .arg(p.item->id));
-        }
+        if (!unreadableSecret(items, reason))
+            return fail(error, reason);
         decideOnContents(items, local);
 
         QHash<int, int> lastListNumbers = readLastListNumbers(connection);

@@ -14,3 +14,5 @@
 // written under this database's key), so a bad file changes nothing. A database error later ends the
 // merge; each entry saved before it stays whole. False, with the reason in *error, on any failure.
 bool MergeSyncFile(QString* error = nullptr);
+// The same with the sync file at `path`.
+bool MergeSyncFileAt(const QString& path, QString* error = nullptr);
