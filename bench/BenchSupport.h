@@ -2,6 +2,7 @@
 
 // Shared by the benchmark programs: folders of their own, and the times of every run for the ratios
 // each program prints against a reference measured in the same run.
+#include "db/Statement.h"
 #include "security/FieldCipher.h"
 
 #include <QString>
@@ -52,4 +53,24 @@ inline void MeasureOneFieldDecryption(benchmark::State& state, const QString& ke
     const QString stored = EncryptText(QStringLiteral("user42@example.org"), key);
     for (auto _ : state)
         benchmark::DoNotOptimize(DecryptText(stored, key));
+}
+
+// Fills an empty database with entries as a user's would look: scattered titles, 20 groups, user name,
+// password and notes encrypted under the key. No commit.
+inline void InsertBenchEntries(DbConnection& connection, int entries, const QString& key)
+{
+    DbStatement insert(connection);
+    insert.setSql(QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, GROUPNAME, "
+                                 "DAYSVALID, SYNCVERSION, COMMENT) values (:K, :T, :U, :P, :G, 0, 0, :C)"));
+    for (int i = 0; i < entries; ++i) {
+        insert.params().setInteger(QStringLiteral("K"), i);
+        insert.params().setText(QStringLiteral("T"), QStringLiteral("Entry %1").arg((i * 7919) % entries));
+        insert.params().setText(QStringLiteral("U"),
+                                EncryptText(QStringLiteral("user%1@example.org").arg(i), key));
+        insert.params().setText(QStringLiteral("P"), EncryptText(QStringLiteral("Pass-%1-word").arg(i), key));
+        insert.params().setText(QStringLiteral("G"), QStringLiteral("Group %1").arg(i % 20));
+        insert.params().setMemo(QStringLiteral("C"),
+                                EncryptText(QStringLiteral("Notes of entry %1").arg(i), key));
+        insert.execute();
+    }
 }

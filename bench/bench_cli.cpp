@@ -36,21 +36,7 @@ bool MakeDatabase(const QString& path)
 {
     if (!DataModuleCreate()->CreateNewDatabase(path, kPassword) || !OpenDatabase(path, kPassword))
         return false;
-    const QString key = GetDbKey();
-    DbStatement insert(dm1->MainConnection);
-    insert.setSql(QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, GROUPNAME, "
-                                 "DAYSVALID, SYNCVERSION, COMMENT) values (:K, :T, :U, :P, :G, 0, 0, :C)"));
-    for (int i = 0; i < kEntries; ++i) {
-        insert.params().setInteger(QStringLiteral("K"), i);
-        insert.params().setText(QStringLiteral("T"), QStringLiteral("Entry %1").arg((i * 7919) % kEntries));
-        insert.params().setText(QStringLiteral("U"),
-                                EncryptText(QStringLiteral("user%1@example.org").arg(i), key));
-        insert.params().setText(QStringLiteral("P"), EncryptText(QStringLiteral("Pass-%1-word").arg(i), key));
-        insert.params().setText(QStringLiteral("G"), QStringLiteral("Group %1").arg(i % 20));
-        insert.params().setMemo(QStringLiteral("C"),
-                                EncryptText(QStringLiteral("Notes of entry %1").arg(i), key));
-        insert.execute();
-    }
+    InsertBenchEntries(dm1->MainConnection, kEntries, GetDbKey());
     const bool closed = dm1->CloseDatabase();
     DataModuleDestroy();
     return closed;

@@ -29,21 +29,7 @@ QString DatabaseWith(int entries)
         return path;
     if (!DataModuleCreate()->CreateNewDatabase(path, kPassword) || !OpenDatabase(path, kPassword))
         return QString();
-    const QString key = GetDbKey();
-    DbStatement insert(dm1->MainConnection);
-    insert.setSql(QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, GROUPNAME, "
-                                 "DAYSVALID, SYNCVERSION, COMMENT) values (:K, :T, :U, :P, :G, 0, 0, :C)"));
-    for (int i = 0; i < entries; ++i) {
-        insert.params().setInteger(QStringLiteral("K"), i);
-        insert.params().setText(QStringLiteral("T"), QStringLiteral("Entry %1").arg((i * 7919) % entries));
-        insert.params().setText(QStringLiteral("U"),
-                                EncryptText(QStringLiteral("user%1@example.org").arg(i), key));
-        insert.params().setText(QStringLiteral("P"), EncryptText(QStringLiteral("Pass-%1-word").arg(i), key));
-        insert.params().setText(QStringLiteral("G"), QStringLiteral("Group %1").arg(i % 20));
-        insert.params().setMemo(QStringLiteral("C"),
-                                EncryptText(QStringLiteral("Notes of entry %1").arg(i), key));
-        insert.execute();
-    }
+    InsertBenchEntries(dm1->MainConnection, entries, GetDbKey());
     dm1->MainConnection.commitRetaining();
     return path;
 }
