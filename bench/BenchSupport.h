@@ -60,17 +60,11 @@ inline void MeasureOneFieldDecryption(benchmark::State& state, const QString& ke
         benchmark::DoNotOptimize(DecryptText(stored, key));
 }
 
-// A database in folder with the given number of entries (titles "Entry n" in a shuffled order, user
-// name, password and notes encrypted, 20 groups), made once per run and left open in dm1 when made.
-inline QString EntryDatabase(const QString& folder, int entries, const QString& password)
+// Fills an empty database with entries as a user's would look: scattered titles, 20 groups, user name,
+// password and notes encrypted under the key. No commit.
+inline void InsertBenchEntries(DbConnection& connection, int entries, const QString& key)
 {
-    const QString path = folder + QStringLiteral("/list%1.fdb").arg(entries);
-    if (QFile::exists(path))
-        return path;
-    if (!DataModuleCreate()->CreateNewDatabase(path, password) || !OpenDatabase(path, password))
-        return QString();
-    const QString key = GetDbKey();
-    DbStatement insert(dm1->MainConnection);
+    DbStatement insert(connection);
     insert.setSql(QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, GROUPNAME, "
                                  "DAYSVALID, SYNCVERSION, COMMENT) values (:K, :T, :U, :P, :G, 0, 0, :C)"));
     for (int i = 0; i < entries; ++i) {
@@ -84,6 +78,18 @@ inline QString EntryDatabase(const QString& folder, int entries, const QString& 
                                 EncryptText(QStringLiteral("Notes of entry %1").arg(i), key));
         insert.execute();
     }
+}
+
+// A database in folder with the given number of entries (see InsertBenchEntries), made once per run
+// and left open in dm1 when made.
+inline QString EntryDatabase(const QString& folder, int entries, const QString& password)
+{
+    const QString path = folder + QStringLiteral("/list%1.fdb").arg(entries);
+    if (QFile::exists(path))
+        return path;
+    if (!DataModuleCreate()->CreateNewDatabase(path, password) || !OpenDatabase(path, password))
+        return QString();
+    InsertBenchEntries(dm1->MainConnection, entries, GetDbKey());
     dm1->MainConnection.commitRetaining();
     return path;
 }

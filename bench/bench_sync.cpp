@@ -1,10 +1,11 @@
 // Export and merge of the sync file with 10,000 entries, against the floor of the field cipher work
 // they need, measured in the same run:
-//  - the merge of a file from another machine decrypts user name, password and notes of every item
-//    and encrypts them again (and the password once more for its history row): 3 decryptions and 4
-//    encryptions per entry;
-//  - the export copies the stored secrets as they are and needs no cipher work at all; it is shown
-//    against the same floor, to say what it adds to a sync.
+//  - the merge of a file from another machine in which every password changed writes the stored texts
+//    as they are; it needs two decryptions per changed entry to tell a changed password (the file's
+//    and the local one), spread over the cores. It also verifies the user name and notes it writes
+//    (two more tag checks per entry): shown as a second floor;
+//  - a merge in which nothing is newer;
+//  - the export copies the stored secrets as they are and needs no cipher work at all.
 #include "BenchSupport.h"
 #include "app/Settings.h"
 #include "db/DataModule.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
@@ -43,10 +45,22 @@ QString notes(int i)
     return QStringLiteral("Notes of entry %1").arg(i);
 }
 
-bool PrepareDatabase()
+QString WorkPath()
 {
-    const QString path = g_folder + QStringLiteral("/Work.fdb");
-    if (dm1 && dm1->MainConnection.connected())
+    return g_folder + QStringLiteral("/Work.fdb");
+}
+
+// The entries as the last sync left them (every counter raised once by an export), kept as a file that
+// each run starts from.
+QString TemplatePath()
+{
+    return g_folder + QStringLiteral("/template.fdb");
+}
+
+bool PrepareTemplate()
+{
+    const QString path = TemplatePath();
+    if (QFile::exists(path))
         return true;
     if (!DataModuleCreate()->CreateNewDatabase(path, kPassword) || !OpenDatabase(path, kPassword))
         return false;
@@ -54,7 +68,7 @@ bool PrepareDatabase()
     DbStatement insert(dm1->MainConnection);
     insert.setSql(
         QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, GROUPNAME, URL, "
-                       "DAYSVALID, SYNCVERSION, COMMENT) values (:K, :T, :U, :P, :G, :L, 90, 0, :C)"));
+                       "DAYSVALID, SYNCVERSION, COMMENT) values (:K, :T, :U, :P, :G, :L, 90, 1, :C)"));
     for (int i = 0; i < kEntries; ++i) {
         insert.params().setInteger(QStringLiteral("K"), i);
         insert.params().setText(QStringLiteral("T"), QStringLiteral("Entry %1").arg(i));
@@ -65,14 +79,26 @@ bool PrepareDatabase()
         insert.params().setMemo(QStringLiteral("C"), EncryptText(notes(i), key));
         insert.execute();
     }
-    dm1->MainConnection.commitRetaining();
-    return true;
+    return dm1->CloseDatabase();
 }
 
-// The file another machine would send: every entry changed there (new encryptions, higher counter).
-QByteArray RemoteFile()
+// A fresh copy of the template, open.
+bool PrepareDatabase()
 {
-    static QByteArray data;
+    if (!PrepareTemplate())
+        return false;
+    if (dm1)
+        dm1->CloseDatabase();
+    QFile::remove(WorkPath());
+    return QFile::copy(TemplatePath(), WorkPath()) && OpenDatabase(WorkPath(), kPassword);
+}
+
+// The file another machine would send: every entry changed there (new encryptions, a new password,
+// a higher counter), or with counters no higher than the local ones.
+QByteArray RemoteFile(bool newer)
+{
+    static QByteArray files[2];
+    QByteArray& data = files[newer ? 1 : 0];
     if (!data.isEmpty())
         return data;
     const QString key = GetDbKey();
@@ -89,7 +115,7 @@ QByteArray RemoteFile()
                          QStringLiteral("Group %1").arg(i % 20),
                          QStringLiteral("https://site%1.example").arg(i),
                          QStringLiteral("90"),
-                         QStringLiteral("1000000"),
+                         newer ? QStringLiteral("1000000") : QStringLiteral("1"),
                          EncryptText(notes(i), key)};
         writer.writeItem(item);
     }
@@ -117,7 +143,7 @@ BENCHMARK(BM_DecryptOneField);
 
 void BM_Export(benchmark::State& state)
 {
-    if (!PrepareDatabase()) {
+    if (!(dm1 && dm1->MainConnection.connected()) && !PrepareDatabase()) {
         state.SkipWithError("cannot prepare the database");
         return;
     }
@@ -132,20 +158,19 @@ void BM_Export(benchmark::State& state)
 }
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_Merge(benchmark::State& state)
+void Merge(benchmark::State& state, bool newer)
 {
     if (!PrepareDatabase()) {
         state.SkipWithError("cannot prepare the database");
         return;
     }
-    const QByteArray remote = RemoteFile();
+    const QByteArray remote = RemoteFile(newer);
     for (auto _ : state) {
         state.PauseTiming();
-        // Every entry is older here than in the file, as after edits on the other machine.
-        DbStatement reset(dm1->MainConnection);
-        reset.setSql(QStringLiteral("update PELLORA_MAIN set SYNCVERSION = 0"));
-        reset.execute();
-        dm1->MainConnection.commitRetaining();
+        if (!PrepareDatabase()) {
+            state.SkipWithError("cannot prepare the database");
+            return;
+        }
         QFile file(GetSyncFilePath());
         file.open(QIODevice::WriteOnly);
         file.write(remote);
@@ -156,23 +181,36 @@ void BM_Merge(benchmark::State& state)
             state.SkipWithError(error.toStdString().c_str());
     }
 }
-BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Merge(benchmark::State& state)
+{
+    Merge(state, true);
+}
+BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_MergeNothingNewer(benchmark::State& state)
+{
+    Merge(state, false);
+}
+BENCHMARK(BM_MergeNothingNewer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void PrintRatios(const char* clock, std::map<std::string, double>& seconds)
 {
-    const double floor = kEntries * (3 * seconds["BM_DecryptOneField"] + 4 * seconds["BM_EncryptOneField"]);
+    const int cores = std::max(1, QThread::idealThreadCount());
+    const double floor = kEntries * 2 * seconds["BM_DecryptOneField"] / cores;
+    const double checkedFloor = kEntries * 4 * seconds["BM_DecryptOneField"] / cores;
     const double exportTime = seconds["BM_Export"];
     const double mergeTime = seconds["BM_Merge"];
+    const double unchanged = seconds["BM_MergeNothingNewer"];
     if (floor <= 0 || exportTime <= 0 || mergeTime <= 0)
         return;
-    std::printf(
-        "\n%s time, %d entries; cipher floor of a merge (3 decryptions + 4 encryptions each): %.0f ms\n",
-        clock, kEntries, floor * 1e3);
-    std::printf("  merge:          %6.0f ms = %.2f x the floor\n", mergeTime * 1e3, mergeTime / floor);
-    std::printf("  export:         %6.0f ms = %.2f x the floor (needs no cipher work)\n", exportTime * 1e3,
-                exportTime / floor);
-    std::printf("  export + merge: %6.0f ms = %.2f x the floor\n", (exportTime + mergeTime) * 1e3,
-                (exportTime + mergeTime) / floor);
+    std::printf("\n%s time, %d entries, %d cores\n", clock, kEntries, cores);
+    std::printf("  merge, every password changed: %6.0f ms = %.2f x the floor of 2 decryptions per entry "
+                "(%.0f ms), %.2f x the floor with the 2 tag checks of user name and notes (%.0f ms)\n",
+                mergeTime * 1e3, mergeTime / floor, floor * 1e3, mergeTime / checkedFloor,
+                checkedFloor * 1e3);
+    std::printf("  merge, nothing newer:          %6.0f ms\n", unchanged * 1e3);
+    std::printf("  export:                        %6.0f ms (needs no cipher work)\n", exportTime * 1e3);
 }
 
 } // namespace

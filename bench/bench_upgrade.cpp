@@ -1,6 +1,8 @@
 // The upgrade of a version-5 database with 2,000 entries (each with one history row) to the current
-// schema, against the floor of its cipher work measured in the same run: every legacy decryption and
-// every field encryption the conversion has to make, one after the other on one thread.
+// schema, against the floor of its cipher work measured in the same run: every legacy decryption (the
+// three legacy ciphers keyed once) and every field encryption the conversion has to make, one after
+// the other on one thread, and that work divided by the cores (the conversion spreads it over them).
+// The floor holds cipher work only: no code-page lookups, no key schedules per value.
 #include "BenchSupport.h"
 #include "OldDatabaseFixture.h"
 #include "app/CodePage.h"
@@ -13,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
@@ -49,11 +52,12 @@ std::vector<QByteArray> legacyValues()
 void BM_CipherFloor(benchmark::State& state)
 {
     const std::vector<QByteArray> values = legacyValues();
-    const QByteArray legacyKey = ToLegacyBytes(MakeLegacyDbKey(kPassword));
+    const LegacyCipherKey legacyKey(ToLegacyBytes(MakeLegacyDbKey(kPassword)));
     const QString key = MakeDbKey(kPassword);
+    const int codePage = LegacyCodePage();
     for (auto _ : state)
         for (const QByteArray& stored : values)
-            benchmark::DoNotOptimize(EncryptText(FromLegacyBytes(LegacyDecryptText(stored, legacyKey)), key));
+            benchmark::DoNotOptimize(EncryptText(FromLegacyBytes(legacyKey.decrypt(stored), codePage), key));
     state.counters["values"] = double(values.size());
 }
 BENCHMARK(BM_CipherFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -94,11 +98,12 @@ int main(int argc, char** argv)
     const std::string upgradeName = "BM_UpgradeVersion5/iterations:3";
     const double floor = reporter.wall[floorName];
     const double upgrade = reporter.wall[upgradeName];
+    const int cores = std::max(1, QThread::idealThreadCount());
     if (floor > 0 && upgrade > 0)
-        std::printf("version 5, %d entries: upgraded in %.0f ms, cipher floor %.0f ms: %.2f x the floor "
-                    "(processor time of this thread: %.2f x)\n",
-                    kEntries, upgrade * 1e3, floor * 1e3, upgrade / floor,
-                    reporter.cpu[upgradeName] / reporter.cpu[floorName]);
+        std::printf("version 5, %d entries: upgraded in %.0f ms; cipher floor %.0f ms on one thread: %.2f x, "
+                    "%.0f ms spread over %d cores: %.2f x\n",
+                    kEntries, upgrade * 1e3, floor * 1e3, upgrade / floor, floor / cores * 1e3, cores,
+                    upgrade / (floor / cores));
     DataModuleDestroy();
     return 0;
 }

@@ -4,7 +4,7 @@ set -eu
 
 PACKAGES="cmake g++ make pkg-config
 qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
-firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
+firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
 libbotan-2-dev libcurl4-openssl-dev libxlsxwriter-dev libcsv-dev
 libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib
 famfamfam-flag-png python3-zxcvbn breeze-icon-theme

@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <atomic>
 
 namespace {
 
@@ -59,10 +60,28 @@ QByteArray codecName(int codePage)
     return "windows-" + QByteArray::number(codePage);
 }
 
+// The page a conversion pinned for its length, 0 when none is pinned.
+std::atomic<int> g_pinned{0};
+
 } // namespace
+
+LegacyCodePagePin::LegacyCodePagePin() : m_previous(g_pinned.load())
+{
+    if (m_previous == 0) {
+        g_pinned.store(0);
+        g_pinned.store(LegacyCodePage());
+    }
+}
+
+LegacyCodePagePin::~LegacyCodePagePin()
+{
+    g_pinned.store(m_previous);
+}
 
 int LegacyCodePage()
 {
+    if (const int pinned = g_pinned.load(std::memory_order_relaxed))
+        return pinned;
     bool ok = false;
     const int page =
         ReadSettingStr(QStringLiteral("LegacyCodePage"), QStringLiteral("Options")).trimmed().toInt(&ok);

@@ -60,8 +60,9 @@ static bool splitEntry(const QString& line, QString& name, QString& value)
     const int eq = line.indexOf(QLatin1Char('='));
     if (eq < 0 || line.trimmed().startsWith(QLatin1Char(';')))
         return false;
+    // Blanks around names and values are no part of them, as ini files are read everywhere else.
     name = line.left(eq).trimmed();
-    value = line.mid(eq + 1);
+    value = line.mid(eq + 1).trimmed();
     return true;
 }
 

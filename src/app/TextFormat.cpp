@@ -57,7 +57,7 @@ QChar AutoFormatKeyWith(bool enabled, const QString& text, QChar key, int caret)
 
 QChar AutoFormatKey(const QString& text, QChar key, int caret)
 {
-    return AutoFormatKeyWith(ReadSettingInt(QStringLiteral("UseAutoFormat"), QStringLiteral("Options")) != 0,
+    return AutoFormatKeyWith(ReadSettingFlag(QStringLiteral("UseAutoFormat"), QStringLiteral("Options")),
                              text, key, caret);
 }
 

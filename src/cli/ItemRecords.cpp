@@ -3,8 +3,6 @@
 #include "app/Language.h"
 #include "db/ItemListModel.h"
 #include "db/ListDefinition.h"
-#include "security/FieldCipher.h"
-#include "security/MasterKey.h"
 
 namespace {
 
@@ -82,9 +80,7 @@ OutRecord ItemRecord(const ItemListModel& model, int row, const std::vector<Item
         if (calc && calc->masked) {
             // The list's own masking follows the "PassVisible" setting; here the option decides.
             record.add(column.name,
-                       OutValue::text(showSecrets
-                                          ? DecryptText(model.value(row, calc->source).toString(), GetDbKey())
-                                          : MaskText()));
+                       OutValue::text(showSecrets ? model.plainText(row, column.name) : MaskText()));
             continue;
         }
         const QVariant value = model.value(row, column.name);

@@ -16,14 +16,10 @@
 
 namespace {
 
-// The list with its default select, decrypting under the key of the open database.
-std::unique_ptr<ItemListModel> openList(bool cards)
+std::unique_ptr<ItemListModel> createList(bool cards)
 {
-    std::unique_ptr<ItemListModel> model(cards ? CreateCardListModel(nullptr)
-                                               : CreateEntryListModel(nullptr));
-    model->resetSql();
-    model->open(GetDbKey());
-    return model;
+    return std::unique_ptr<ItemListModel>(cards ? CreateCardListModel(nullptr)
+                                                : CreateEntryListModel(nullptr));
 }
 
 const std::vector<ItemColumn>& columnsOf(bool cards)
@@ -90,11 +86,18 @@ int RunList(const ParsedCommand& command)
     const bool showSecrets = command.has(QStringLiteral("show-secrets"));
 
     DatabaseSession session(command.args[0]);
-    std::unique_ptr<ItemListModel> model = openList(cards);
+    std::unique_ptr<ItemListModel> model = createList(cards);
+    // Everything printed is decrypted in the background: the notes of every entry and, when asked
+    // for, the secrets the list itself masks.
+    model->setNotesInSelect(!cards);
+    model->setDecryptMasked(showSecrets);
+    model->setKey(GetDbKey());
     if (command.has(QStringLiteral("expired")))
         model->findExpiredPasswords();
     else if (command.has(QStringLiteral("not-unique")))
         model->findNotUniquePasswords();
+    else
+        model->reopen();
     model->waitForDecryption();
 
     const QStringList shown = cards ? ShownCardColumns() : ShownEntryColumns();
@@ -128,13 +131,19 @@ int RunShow(const ParsedCommand& command)
     const int key = ParseItemKey(command.args[1]);
 
     DatabaseSession session(command.args[0]);
-    std::unique_ptr<ItemListModel> model = openList(cards);
+    // Only this item is read and decrypted, never the whole list.
+    std::unique_ptr<ItemListModel> model = createList(cards);
+    const ListDefinition& definition = model->definition();
+    model->setSql({QStringLiteral("select * from %1 where %2 = %3")
+                       .arg(definition.table, definition.keyColumn)
+                       .arg(key),
+                   definition.orderLine});
+    model->open(GetDbKey());
     const int row = model->rowOfKey(key);
     if (row < 0) {
         throw CliError(cards ? QStringLiteral("There is no credit card with the key %1.").arg(key)
                              : QStringLiteral("There is no password entry with the key %1.").arg(key));
     }
-    model->waitForDecryption();
     OutRecord record = ItemRecord(*model, row, columnsOf(cards), showSecrets);
     std::vector<ItemColumn> columns = columnsOf(cards);
     if (cards) {

@@ -6,9 +6,9 @@
 #include "cli/Output.h"
 #include "cli/SecretInput.h"
 #include "db/Backup.h"
+#include "db/ChangeDbPassword.h"
 #include "db/DataModule.h"
 #include "db/Restore.h"
-#include "security/ChangeDbPassword.h"
 
 #include <QFileInfo>
 

@@ -9,6 +9,7 @@
 #include "cli/SecretInput.h"
 #include "db/DatabasePath.h"
 #include "db/SyncFlag.h"
+#include "sync/FtpClient.h"
 #include "sync/FtpConnectionTest.h"
 #include "sync/FtpSettingsStore.h"
 #include "sync/FtpTransfer.h"
@@ -181,7 +182,13 @@ int RunSyncTest(const ParsedCommand& command)
     DatabaseSession session(command.args[0]);
     // A test changes nothing: the offer to download and merge right away is declined.
     CliSeam().setAnswer(false);
-    const bool passed = TestFtpConnection(LoadFtpSettings());
+    bool passed = false;
+    try {
+        passed = TestFtpConnection(LoadFtpSettingsForTransfer());
+    } catch (const FtpError& error) {
+        CliSeam().setAnswer(std::nullopt);
+        throw CliError(error.message());
+    }
     CliSeam().setAnswer(std::nullopt);
     session.commitAndClose();
     if (!passed)

@@ -1,6 +1,7 @@
 #include "db/CodepageConversion.h"
 
 #include "app/CodePage.h"
+#include "app/Parallel.h"
 #include "app/WaitSeam.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
@@ -14,19 +15,32 @@ namespace {
 
 struct Keys
 {
-    QByteArray legacy; // the legacy database key as the legacy cipher takes it
+    const LegacyCipherKey& legacy; // keyed once with the legacy database key
     QString current;
+    int codePage;
 };
 
-// The plain text of a legacy-encrypted value; the bytes of the old file are the legacy code page's.
-QString legacyPlain(const DbValue& stored, const Keys& keys)
+// The secret values of the rows read, each converted to the current cipher: the plain text of the
+// legacy value (the bytes of the old file are the legacy code page's), encrypted under the new key.
+// The cipher work is spread over the cores; the database is written afterwards, row by row.
+std::vector<QString> convertedValues(DbQuery& read, const QStringList& columns, const Keys& keys)
 {
-    return FromLegacyBytes(LegacyDecryptText(stored.asBytes(), keys.legacy));
-}
-
-QString converted(const DbValue& stored, const Keys& keys)
-{
-    return EncryptText(legacyPlain(stored, keys), keys.current);
+    std::vector<QByteArray> stored;
+    stored.reserve(size_t(read.recordCount()) * size_t(columns.size()));
+    for (read.first(); !read.eof(); read.next()) {
+        for (const QString& column : columns)
+            stored.push_back(read.fieldByName(column).asBytes());
+    }
+    read.first();
+    std::vector<QString> converted(stored.size());
+    ParallelFor(
+        stored.size(),
+        [&](std::size_t i) {
+            converted[i] =
+                EncryptText(FromLegacyBytes(keys.legacy.decrypt(stored[i]), keys.codePage), keys.current);
+        },
+        KeepResponsive);
+    return converted;
 }
 
 // Titles, groups and links: re-encoded, cut to their column's width in characters.
@@ -67,18 +81,18 @@ void convertEntries(Tdm1& dm, const Keys& keys)
     write.setSql(QStringLiteral("update PELLORA_MAIN set TITLE = :TITLE, USERNAME = :USERNAME, PASS = :PASS, "
                                 "GROUPNAME = :GROUPNAME, URL = :URL, COMMENT = :COMMENT "
                                 "where PELLORAINDEX = :PELLORAINDEX"));
-    for (; !read.eof(); read.next()) {
+    const std::vector<QString> converted = convertedValues(
+        read, {QStringLiteral("USERNAME"), QStringLiteral("PASS"), QStringLiteral("COMMENT")}, keys);
+    for (size_t row = 0; !read.eof(); read.next(), ++row) {
         const int key = read.fieldByName(QStringLiteral("PELLORAINDEX")).asInteger();
         DbParams& params = write.params();
         params.clear();
         setPlain(params, QStringLiteral("TITLE"), read.fieldByName(QStringLiteral("TITLE")), 100);
-        params.setText(QStringLiteral("USERNAME"),
-                       converted(read.fieldByName(QStringLiteral("USERNAME")), keys));
-        params.setText(QStringLiteral("PASS"), converted(read.fieldByName(QStringLiteral("PASS")), keys));
+        params.setText(QStringLiteral("USERNAME"), converted[row * 3]);
+        params.setText(QStringLiteral("PASS"), converted[row * 3 + 1]);
         setPlain(params, QStringLiteral("GROUPNAME"), read.fieldByName(QStringLiteral("GROUPNAME")), 100);
         setPlain(params, QStringLiteral("URL"), read.fieldByName(QStringLiteral("URL")), 255);
-        params.setMemo(QStringLiteral("COMMENT"),
-                       converted(read.fieldByName(QStringLiteral("COMMENT")), keys));
+        params.setMemo(QStringLiteral("COMMENT"), converted[row * 3 + 2]);
         params.setInteger(QStringLiteral("PELLORAINDEX"), key);
         try {
             write.execute();
@@ -98,12 +112,13 @@ void convertHistory(Tdm1& dm, const Keys& keys)
     DbStatement& write = dm.sqlVarIBDAC;
     write.setSql(QStringLiteral(
         "update PELLORA_HISTORY set PASS = :PASS where PELLORAINDEX = :PELLORAINDEX and LISTNR = :LISTNR"));
-    for (; !read.eof(); read.next()) {
+    const std::vector<QString> converted = convertedValues(read, {QStringLiteral("PASS")}, keys);
+    for (size_t row = 0; !read.eof(); read.next(), ++row) {
         const int key = read.fieldByName(QStringLiteral("PELLORAINDEX")).asInteger();
         const int listNr = read.fieldByName(QStringLiteral("LISTNR")).asInteger();
         DbParams& params = write.params();
         params.clear();
-        params.setText(QStringLiteral("PASS"), converted(read.fieldByName(QStringLiteral("PASS")), keys));
+        params.setText(QStringLiteral("PASS"), converted[row]);
         params.setInteger(QStringLiteral("PELLORAINDEX"), key);
         params.setInteger(QStringLiteral("LISTNR"), listNr);
         try {
@@ -135,7 +150,9 @@ bool CodepageNoneToUtf8(int /*DBVersion*/, QString* error)
     Tdm1& dm = *DataModuleCreate();
     DbConnection& main = dm.MainConnection;
     DbConnection& second = dm.SecondConnection;
-    const Keys keys{ToLegacyBytes(GetDbKey()), GetUpgradeDbKey()};
+    const LegacyCodePagePin codePage;
+    const LegacyCipherKey legacy(ToLegacyBytes(GetDbKey()));
+    const Keys keys{legacy, GetUpgradeDbKey(), LegacyCodePage()};
     try {
         if (keys.current.isEmpty())
             throw DbError(QStringLiteral("The converted values have no key."));

@@ -2,6 +2,8 @@
 
 #include "app/CodePage.h"
 #include "db/FbApi.h"
+#include "db/RowStream.h"
+#include "db/StatementCache.h"
 
 #include <QTime>
 #include <algorithm>
@@ -280,31 +282,36 @@ std::vector<DbValue> decodeRow(IMessageMetadata* meta, unsigned count, const uns
 
 } // namespace
 
-DbCommand::Result DbCommand::run(const QString& sql)
+namespace {
+
+// Prepares the SQL (or takes the connection's prepared statement of the same text), binds the
+// parameters, runs it in the connection's transaction and hands each row to the handler as it is
+// fetched. Returns the rows affected.
+qint64 execute(DbConnection& connection, const QString& sql, const DbParams& params, QStringList* names,
+               const RowHandler& handler)
 {
-    if (!m_connection.connected())
+    if (!connection.connected())
         throw DbError(QStringLiteral("The database is not connected."));
     const ParsedSql parsed = ParseNamedParameters(sql);
-    const bool utf8 = isUtf8(m_connection);
-    IAttachment* attachment = m_connection.attachment();
+    const bool utf8 = isUtf8(connection);
+    IAttachment* attachment = connection.attachment();
+    StatementCache& cache = StatementsOf(connection);
 
     bool started = false;
-    ITransaction* transaction = m_connection.transactionForStatement(&started);
-    Result result;
+    ITransaction* transaction = connection.transactionForStatement(&started);
+    IStatement* statement = nullptr;
+    qint64 rowsAffected = 0;
     try {
+        statement = cache.take(attachment, transaction, parsed.sql);
         fb::Status st;
         FB_TRY
-        const QByteArray text = parsed.sql.toUtf8();
-        fb::Ref<IStatement> statement(
-            attachment->prepare(&st, transaction, static_cast<unsigned>(text.size()), text.constData(),
-                                SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA));
-        Input in = bindInput(statement.get(), attachment, transaction, parsed.names, m_params, utf8, st);
+        Input in = bindInput(statement, attachment, transaction, parsed.names, params, utf8, st);
         unsigned char* inBuffer = in.buffer.empty() ? nullptr : in.buffer.data();
 
         fb::Ref<IMessageMetadata> out(statement->getOutputMetadata(&st));
         const unsigned outCount = out->getCount(&st);
         for (unsigned i = 0; i < outCount; ++i)
-            result.names << QString::fromUtf8(out->getAlias(&st, i));
+            *names << QString::fromUtf8(out->getAlias(&st, i));
         std::vector<unsigned char> outBuffer(out->getMessageLength(&st) + 1);
 
         const unsigned type = statement->getType(&st);
@@ -312,25 +319,44 @@ DbCommand::Result DbCommand::run(const QString& sql)
             fb::Ref<IResultSet> cursor(
                 statement->openCursor(&st, transaction, in.meta.get(), inBuffer, out.get(), 0));
             while (cursor->fetchNext(&st, outBuffer.data()) == IStatus::RESULT_OK)
-                result.rows.push_back(
-                    decodeRow(out.get(), outCount, outBuffer.data(), attachment, transaction, utf8, st));
+                handler(decodeRow(out.get(), outCount, outBuffer.data(), attachment, transaction, utf8, st));
             cursor->close(&st);
             cursor.forget();
         } else {
             statement->execute(&st, transaction, in.meta.get(), inBuffer, outCount ? out.get() : nullptr,
                                outCount ? outBuffer.data() : nullptr);
             if (outCount)
-                result.rows.push_back(
-                    decodeRow(out.get(), outCount, outBuffer.data(), attachment, transaction, utf8, st));
-            result.rowsAffected = static_cast<qint64>(statement->getAffectedRecords(&st));
+                handler(decodeRow(out.get(), outCount, outBuffer.data(), attachment, transaction, utf8, st));
+            rowsAffected = static_cast<qint64>(statement->getAffectedRecords(&st));
         }
-        statement->free(&st);
-        statement.forget();
         FB_CATCH(QString())
+        cache.giveBack(parsed.sql, statement);
     } catch (...) {
-        m_connection.finishStatement(started, false);
+        // A statement that failed part-way is not trusted for another run.
+        if (statement)
+            cache.discard(statement);
+        connection.finishStatement(started, false);
         throw;
     }
-    m_connection.finishStatement(started, true);
+    connection.finishStatement(started, true);
+    return rowsAffected;
+}
+
+} // namespace
+
+DbCommand::Result DbCommand::run(const QString& sql)
+{
+    Result result;
+    result.rowsAffected =
+        execute(m_connection, sql, m_params, &result.names,
+                [&result](std::vector<DbValue>&& row) { result.rows.push_back(std::move(row)); });
     return result;
+}
+
+QStringList ForEachRow(DbConnection& connection, const QString& sql, const DbParams& params,
+                       const RowHandler& handler)
+{
+    QStringList names;
+    execute(connection, sql, params, &names, handler);
+    return names;
 }

@@ -2,6 +2,7 @@
 
 #include "db/DatabasePath.h"
 #include "db/FbApi.h"
+#include "db/StatementCache.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -122,6 +123,8 @@ void DbConnection::disconnect()
 {
     if (!m_attachment)
         return;
+    // Prepared statements belong to the attachment: they go before it does.
+    ReleaseStatements(*this);
     if (m_transaction) {
         fb::Status st;
         bool ended = false;

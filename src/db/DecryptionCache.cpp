@@ -74,8 +74,11 @@ void DecryptionCache::work()
 QString DecryptionCache::value(int row, int column)
 {
     const size_t cell = size_t(row) * size_t(m_columns) + size_t(column);
-    if (cell >= m_stored.size() || !m_active[size_t(column)])
+    if (cell >= m_stored.size())
         return QString();
+    // A column left to its callers is decrypted for each of them and never kept.
+    if (!m_active[size_t(column)])
+        return DecryptText(m_stored[cell], m_key);
     // Callers get their own copy, so the cache's buffer is the only one it must wipe.
     if (m_state[cell].load(std::memory_order_acquire) == Done || claimAndDecrypt(cell))
         return QString(m_plain[cell].constData(), m_plain[cell].size());
@@ -114,10 +117,14 @@ void DecryptionCache::waitUntilFinished()
 
 void DecryptionCache::wipe()
 {
-    for (QString& text : m_plain) {
-        if (!text.isEmpty() && text.data_ptr().isMutable())
-            std::memset(static_cast<void*>(const_cast<QChar*>(text.constData())), 0,
-                        size_t(text.size()) * sizeof(QChar));
-        text.clear();
-    }
+    for (QString& text : m_plain)
+        WipeText(text);
+}
+
+void WipeText(QString& text)
+{
+    if (!text.isEmpty() && text.data_ptr().isMutable())
+        std::memset(static_cast<void*>(const_cast<QChar*>(text.constData())), 0,
+                    size_t(text.size()) * sizeof(QChar));
+    text.clear();
 }

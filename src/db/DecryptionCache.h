@@ -60,3 +60,6 @@ private:
     std::mutex m_waitMutex;
     std::condition_variable m_threadsDone;
 };
+
+// Overwrites a decrypted text held only here (a shared buffer is left alone) and empties it.
+void WipeText(QString& text);

@@ -63,6 +63,7 @@ void ItemListModel::close()
     m_rows = RowSet();
     m_columns.clear();
     m_calcSource.clear();
+    clearLazy();
     m_key.fill(QChar(0));
     m_key.clear();
     m_open = false;
@@ -74,6 +75,7 @@ void ItemListModel::load()
     beginResetModel();
     ++m_generation;
     m_cache.reset();
+    clearLazy();
     m_open = false;
     try {
         m_rows = m_loader ? m_loader(m_sql) : RowSet();
@@ -85,12 +87,22 @@ void ItemListModel::load()
     }
     m_passVisible = IsPassVisible();
     m_columns = m_rows.columns;
+    if (m_columnReader) {
+        for (const QString& blob : m_definition.blobColumns) {
+            if (m_rows.columnIndex(blob) < 0)
+                m_lazyColumns << blob;
+        }
+    }
+    m_columns << m_lazyColumns;
+    m_lazyCells.assign(size_t(m_lazyColumns.size()), {});
     m_calcSource.clear();
+    m_calcLazy.clear();
     std::vector<bool> active;
     for (const CalcColumn& calc : m_definition.calc) {
         m_columns << calc.name;
         m_calcSource.push_back(m_rows.columnIndex(calc.source));
-        active.push_back(m_passVisible || !calc.masked);
+        m_calcLazy.push_back(int(m_lazyColumns.indexOf(calc.source)));
+        active.push_back(m_calcSource.back() >= 0 && (m_passVisible || !calc.masked || m_decryptMasked));
     }
     const int calcCount = int(m_definition.calc.size());
     auto storedCells = [&](const RowSet& rows) {
@@ -112,7 +124,7 @@ void ItemListModel::load()
         std::vector<bool> onlyPass(size_t(calcCount), false);
         onlyPass[size_t(passCalc)] = true;
         DecryptionCache passwords(storedCells(m_rows), calcCount, onlyPass, m_key);
-        passwords.start(backgroundThreads(), nullptr);
+        passwords.start(threads(), nullptr);
         passwords.waitUntilFinished();
         QHash<QString, int> counts;
         std::vector<QString> plain(m_rows.rows.size());
@@ -132,7 +144,7 @@ void ItemListModel::load()
 
     m_cache = std::make_unique<DecryptionCache>(storedCells(m_rows), calcCount, active, m_key);
     const quint64 generation = m_generation;
-    m_cache->start(backgroundThreads(), [this, generation] {
+    m_cache->start(threads(), [this, generation] {
         QMetaObject::invokeMethod(
             this,
             [this, generation] {
@@ -213,7 +225,53 @@ QString ItemListModel::calcText(int row, int calcIndex) const
     const CalcColumn& calc = m_definition.calc[size_t(calcIndex)];
     if (calc.masked && !m_passVisible)
         return MaskText();
-    return m_cache ? m_cache->value(row, calcIndex) : QString();
+    return decrypted(row, calcIndex);
+}
+
+QString ItemListModel::decrypted(int row, int calcIndex) const
+{
+    if (row < 0 || row >= rowCount())
+        return QString();
+    if (m_calcSource[size_t(calcIndex)] >= 0)
+        return m_cache ? m_cache->value(row, calcIndex) : QString();
+    const int lazy = m_calcLazy[size_t(calcIndex)];
+    if (lazy < 0)
+        return QString();
+    const qint64 cell = qint64(row) * qint64(m_definition.calc.size()) + calcIndex;
+    auto found = m_lazyPlain.constFind(cell);
+    if (found == m_lazyPlain.constEnd())
+        found = m_lazyPlain.insert(cell, DecryptText(lazyCell(row, lazy).toString(), m_key));
+    return QString(found->constData(), found->size());
+}
+
+QVariant ItemListModel::lazyCell(int row, int lazyIndex) const
+{
+    QHash<int, QVariant>& cells = m_lazyCells[size_t(lazyIndex)];
+    auto found = cells.constFind(row);
+    if (found != cells.constEnd())
+        return *found;
+    QVariant value;
+    try {
+        value = m_columnReader(m_lazyColumns[lazyIndex], key(row));
+    } catch (const std::exception&) {
+        // The row is gone or the database closed: the cell shows nothing, as a null column would.
+    }
+    cells.insert(row, value);
+    return value;
+}
+
+void ItemListModel::clearLazy()
+{
+    for (QString& text : m_lazyPlain)
+        WipeText(text);
+    m_lazyPlain.clear();
+    m_lazyCells.clear();
+    m_lazyColumns.clear();
+}
+
+int ItemListModel::threads() const
+{
+    return m_threads < 0 ? backgroundThreads() : m_threads;
 }
 
 QVariant ItemListModel::data(const QModelIndex& index, int role) const
@@ -221,15 +279,19 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     const int stored = int(m_rows.columns.size());
+    const int lazyEnd = stored + int(m_lazyColumns.size());
     if (role == KeyRole)
         return key(index.row());
-    if (index.column() >= stored) {
-        const int calcIndex = index.column() - stored;
+    if (index.column() >= lazyEnd) {
+        const int calcIndex = index.column() - lazyEnd;
         if (role == ReadyTextRole) {
             const CalcColumn& calc = m_definition.calc[size_t(calcIndex)];
             if (calc.masked && !m_passVisible)
                 return MaskText();
             QString text;
+            // A column read per row (the notes) is read and decrypted now: it has no background work.
+            if (m_calcSource[size_t(calcIndex)] < 0)
+                return decrypted(index.row(), calcIndex);
             if (m_cache && !m_cache->tryValue(index.row(), calcIndex, &text))
                 return {};
             return text;
@@ -238,7 +300,8 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const
             return {};
         return calcText(index.row(), calcIndex);
     }
-    const QVariant& cell = m_rows.rows[size_t(index.row())][index.column()];
+    const QVariant cell = index.column() >= stored ? lazyCell(index.row(), index.column() - stored)
+                                                   : m_rows.rows[size_t(index.row())][index.column()];
     if (role == ReadyTextRole)
         return cell.typeId() == QMetaType::QByteArray ? QString() : cell.toString();
     if (cell.typeId() == QMetaType::QByteArray)
@@ -274,10 +337,18 @@ QString ItemListModel::text(int row, const QString& column) const
 
 QString ItemListModel::decryptedValue(int row, const QString& storedColumn) const
 {
-    const int col = m_rows.columnIndex(storedColumn);
-    if (col < 0 || row < 0 || row >= rowCount())
+    if (row < 0 || row >= rowCount() || columnOf(storedColumn) < 0)
         return QString();
-    return DecryptText(m_rows.rows[size_t(row)][col].toString(), m_key);
+    return DecryptText(value(row, storedColumn).toString(), m_key);
+}
+
+QString ItemListModel::plainText(int row, const QString& column) const
+{
+    for (size_t i = 0; i < m_definition.calc.size(); ++i) {
+        if (m_definition.calc[i].name == column)
+            return decrypted(row, int(i));
+    }
+    return text(row, column);
 }
 
 int ItemListModel::key(int row) const

@@ -4,6 +4,7 @@
 #include "db/RowSet.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -19,6 +20,8 @@ class ItemListModel : public QAbstractTableModel
 public:
     // Runs the select given as lines and returns its rows; throws on database errors.
     using Loader = std::function<RowSet(const QStringList& sql)>;
+    // Reads one column of the row with this key (a blob the select left out); throws on database errors.
+    using ColumnReader = std::function<QVariant(const QString& column, int key)>;
     enum Roles
     {
         BlobRole = Qt::UserRole + 1,
@@ -31,6 +34,17 @@ public:
     ~ItemListModel() override;
 
     void setLoader(Loader loader) { m_loader = std::move(loader); }
+    void setColumnReader(ColumnReader reader) { m_columnReader = std::move(reader); }
+    // The notes come with the select and are decrypted in the background (for a caller that reads them
+    // for every row); otherwise a row's notes, like its icon, are read when that row asks for them.
+    // Takes effect at the next open.
+    void setNotesInSelect(bool on) { m_notesInSelect = on; }
+    bool notesInSelect() const { return m_notesInSelect; }
+    // The masked columns are decrypted in the background too (for a caller that shows secrets whatever
+    // "PassVisible" says); the list itself still shows the mask. Takes effect at the next open.
+    void setDecryptMasked(bool on) { m_decryptMasked = on; }
+    // Background threads of the decryption; 0 leaves every cell to the first caller that asks.
+    void setDecryptionThreads(int threads) { m_threads = threads; }
     const ListDefinition& definition() const { return m_definition; }
 
     QStringList sql() const { return m_sql; }
@@ -41,6 +55,8 @@ public:
     // Runs the current select under the given database key. The "PassVisible" setting is read here:
     // masked columns show the mask until the next open.
     void open(const QString& key);
+    // The key for the next load, for a caller that opens the list through one of the rebuilds below.
+    void setKey(const QString& key) { m_key = key; }
     // Drops every row and every decrypted text.
     void close();
     bool isOpen() const { return m_open; }
@@ -62,8 +78,11 @@ public:
 
     int columnOf(const QString& name) const { return m_columns.indexOf(name); }
     QStringList columnNames() const { return m_columns; }
-    // The text of a stored or calculated column as the list shows it.
+    // The text of a stored or calculated column as the list shows it. A cell not yet decrypted is
+    // decrypted at once: one row never waits for the rest of the list.
     QString text(int row, const QString& column) const;
+    // The decrypted text of a calculated column, also of a masked one.
+    QString plainText(int row, const QString& column) const;
     QVariant value(int row, const QString& column) const;
     // A stored secret column (USERNAME, PASS, PIN...) of a row decrypted now, whole and never masked.
     QString decryptedValue(int row, const QString& storedColumn) const;
@@ -81,9 +100,18 @@ private:
     // The last line of the select: the ordering every rebuild keeps.
     QString orderLine() const;
     QString calcText(int row, int calcIndex) const;
+    QString decrypted(int row, int calcIndex) const;
+    // A blob column that the select left out, read for one row on first use.
+    QVariant lazyCell(int row, int lazyIndex) const;
+    void clearLazy();
+    int threads() const;
 
     const ListDefinition& m_definition;
     Loader m_loader;
+    ColumnReader m_columnReader;
+    bool m_notesInSelect = false;
+    bool m_decryptMasked = false;
+    int m_threads = -1;
     QStringList m_sql;
     QString m_key;
     bool m_open = false;
@@ -91,7 +119,11 @@ private:
     bool m_passVisible = false;
     RowSet m_rows;
     QStringList m_columns;
-    std::vector<int> m_calcSource; // stored column index of each calculated column
+    std::vector<int> m_calcSource; // stored column index of each calculated column, -1 when absent
+    std::vector<int> m_calcLazy;   // for a source left out of the select: its lazy column, else -1
+    QStringList m_lazyColumns;     // blob columns the select left out, shown after the stored ones
+    mutable std::vector<QHash<int, QVariant>> m_lazyCells; // per lazy column: row → value read
+    mutable QHash<qint64, QString> m_lazyPlain;            // row * calc count + calc → decrypted text
     std::unique_ptr<DecryptionCache> m_cache;
     quint64 m_generation = 0;
 };

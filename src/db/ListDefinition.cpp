@@ -15,7 +15,12 @@ const ListDefinition& EntryListDefinition()
         QStringLiteral("TITLE"),
         {{QStringLiteral("PASS_CALC"), QStringLiteral("PASS"), true},
          {QStringLiteral("COMMENT_CALC"), QStringLiteral("COMMENT"), false},
-         {QStringLiteral("USERNAME_CALC"), QStringLiteral("USERNAME"), false}}};
+         {QStringLiteral("USERNAME_CALC"), QStringLiteral("USERNAME"), false}},
+        {QStringLiteral("PELLORAINDEX"), QStringLiteral("TITLE"), QStringLiteral("USERNAME"),
+         QStringLiteral("PASS"), QStringLiteral("GROUPNAME"), QStringLiteral("URL"),
+         QStringLiteral("DAYSVALID"), QStringLiteral("SYNCVERSION")},
+        {QStringLiteral("COMMENT"), QStringLiteral("FAVICON_BLOB")},
+        QStringLiteral("COMMENT")};
     return definition;
 }
 
@@ -41,6 +46,31 @@ const ListDefinition& CardListDefinition()
          {QStringLiteral("CITY_CALC"), QStringLiteral("CITY"), false},
          {QStringLiteral("STATE_PROVINCE_CALC"), QStringLiteral("STATE_PROVINCE"), false},
          {QStringLiteral("ZIP_POSTALCODE_CALC"), QStringLiteral("ZIP_POSTALCODE"), false},
-         {QStringLiteral("COUNTRY_CALC"), QStringLiteral("COUNTRY"), false}}};
+         {QStringLiteral("COUNTRY_CALC"), QStringLiteral("COUNTRY"), false}},
+        {QStringLiteral("PELLORACARDINDEX"), QStringLiteral("NAME"), QStringLiteral("PIN"),
+         QStringLiteral("BANK"), QStringLiteral("BANKPHONE"), QStringLiteral("BANKPHONECODE"),
+         QStringLiteral("BANKWEBSITE"), QStringLiteral("CARDNUMBER"), QStringLiteral("NAMEONCARD"),
+         QStringLiteral("SECURITYCODE"), QStringLiteral("EXPIRATIONMONTH"), QStringLiteral("EXPIRATIONYEAR"),
+         QStringLiteral("ADDRESS1"), QStringLiteral("ADDRESS2"), QStringLiteral("CITY"),
+         QStringLiteral("STATE_PROVINCE"), QStringLiteral("ZIP_POSTALCODE"), QStringLiteral("COUNTRY")},
+        {QStringLiteral("COMMENT"), QStringLiteral("FAVICON_BLOB")},
+        QStringLiteral("COMMENT")};
     return definition;
+}
+
+QStringList ListSelect(const QStringList& sql, const ListDefinition& definition, bool withNotes)
+{
+    QStringList lines = sql;
+    const QString all = QStringLiteral("select * from ") + definition.table;
+    if (lines.isEmpty() || !lines.first().startsWith(all, Qt::CaseInsensitive))
+        return lines;
+    const QString rest = lines.first().mid(all.size());
+    // Only a whole table name counts ("select * from PELLORA_MAIN2" is another table).
+    if (!rest.isEmpty() && (rest[0].isLetterOrNumber() || rest[0] == QLatin1Char('_')))
+        return lines;
+    const QStringList columns =
+        withNotes ? definition.listColumns + QStringList{definition.notesColumn} : definition.listColumns;
+    lines.first() = QStringLiteral("select ") + columns.join(QStringLiteral(", ")) +
+                    QStringLiteral(" from ") + definition.table + rest;
+    return lines;
 }

@@ -3,26 +3,51 @@
 #include "db/DataModule.h"
 #include "db/DbError.h"
 #include "db/RowSetReader.h"
+#include "db/RowStream.h"
 
-ItemListModel::Loader MainConnectionLoader()
+namespace {
+
+DbConnection& mainConnection()
 {
-    return [](const QStringList& sql) {
-        if (!dm1)
-            throw DbError(QStringLiteral("The database is not open."));
-        return SelectRows(dm1->MainConnection, sql);
-    };
+    if (!dm1)
+        throw DbError(QStringLiteral("The database is not open."));
+    return dm1->MainConnection;
+}
+
+} // namespace
+
+void ConnectToMainConnection(ItemListModel& model)
+{
+    ItemListModel* list = &model;
+    model.setLoader([list](const QStringList& sql) {
+        return SelectRows(mainConnection(), ListSelect(sql, list->definition(), list->notesInSelect()));
+    });
+    model.setColumnReader([list](const QString& column, int key) {
+        const ListDefinition& definition = list->definition();
+        // Only the list's own blob columns are read here; the names never come from outside.
+        if (!definition.blobColumns.contains(column))
+            return QVariant();
+        DbParams params;
+        params.setInteger(QStringLiteral("KEY"), key);
+        QVariant value;
+        ForEachRow(mainConnection(),
+                   QStringLiteral("select %1 from %2 where %3 = :KEY")
+                       .arg(column, definition.table, definition.keyColumn),
+                   params, [&value](std::vector<DbValue>&& row) { value = ToVariant(row.front()); });
+        return value;
+    });
 }
 
 ItemListModel* CreateEntryListModel(QObject* parent)
 {
     auto* model = new ItemListModel(EntryListDefinition(), parent);
-    model->setLoader(MainConnectionLoader());
+    ConnectToMainConnection(*model);
     return model;
 }
 
 ItemListModel* CreateCardListModel(QObject* parent)
 {
     auto* model = new ItemListModel(CardListDefinition(), parent);
-    model->setLoader(MainConnectionLoader());
+    ConnectToMainConnection(*model);
     return model;
 }

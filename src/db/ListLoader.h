@@ -2,8 +2,9 @@
 
 #include "db/ItemListModel.h"
 
-// Lists read through the main connection of the data module.
-ItemListModel::Loader MainConnectionLoader();
+// Wires a list to the main connection of the data module: its select (the blob columns left out,
+// the notes unless the model asks for them) and the reader of one row's blob.
+void ConnectToMainConnection(ItemListModel& model);
 // The two lists of the main window, wired to the main connection.
 ItemListModel* CreateEntryListModel(QObject* parent);
 ItemListModel* CreateCardListModel(QObject* parent);

@@ -2,6 +2,7 @@
 
 #include "db/DataModule.h"
 #include "db/DbError.h"
+#include "db/KeyRace.h"
 #include "db/Keys.h"
 #include "db/Savepoint.h"
 #include "security/FieldCipher.h"
@@ -44,12 +45,9 @@ bool TPellora_Card::SaveToDatabase(bool Commit)
     try {
         DbConnection& connection = ConnectedMainConnection();
         const QString dbKey = GetDbKey();
-        DbSavepoint savepoint(connection);
         const bool isNew = FPelloraCardIndex == -1;
-        const int key =
-            isNew ? NextKey(connection, QStringLiteral("PELLORA_CARD"), QStringLiteral("PELLORACARDINDEX"))
-                  : FPelloraCardIndex;
-
+        int key = FPelloraCardIndex;
+        bool stored = true;
         QStringList names;
         QStringList values;
         QStringList assignments;
@@ -62,7 +60,6 @@ bool TPellora_Card::SaveToDatabase(bool Commit)
             const QString& value = this->*column.field;
             statement.params().setText(name, column.encrypted ? EncryptText(value, dbKey) : value);
         }
-        statement.params().setInteger(QStringLiteral("PELLORACARDINDEX"), key);
         if (isNew)
             statement.setSql(
                 QStringLiteral(
@@ -72,11 +69,16 @@ bool TPellora_Card::SaveToDatabase(bool Commit)
             statement.setSql(
                 QStringLiteral("update PELLORA_CARD set %1 where PELLORACARDINDEX = :PELLORACARDINDEX")
                     .arg(assignments.join(QStringLiteral(", "))));
-        statement.execute();
-        if (!isNew && statement.rowsAffected() == 0)
+        // Tried again with a fresh key when another writer took this one first.
+        RetryOnKeyRace(connection, [&] {
+            if (isNew)
+                key = NextKey(connection, QStringLiteral("PELLORA_CARD"), QStringLiteral("PELLORACARDINDEX"));
+            statement.params().setInteger(QStringLiteral("PELLORACARDINDEX"), key);
+            statement.execute();
+            stored = isNew || statement.rowsAffected() > 0;
+        });
+        if (!stored)
             return false;
-
-        savepoint.release();
         if (Commit)
             connection.commitRetaining();
         FPelloraCardIndex = key;

@@ -4,6 +4,7 @@
 #include "db/DataModule.h"
 #include "db/DbError.h"
 #include "db/ItemReaders.h"
+#include "db/KeyRace.h"
 #include "db/Keys.h"
 #include "db/Savepoint.h"
 #include "security/FieldCipher.h"
@@ -45,44 +46,55 @@ bool TPellora_Main::SaveToDatabase(bool UpdateHistory, bool Commit)
     try {
         DbConnection& connection = ConnectedMainConnection();
         const QString dbKey = GetDbKey();
-        DbSavepoint savepoint(connection);
         const bool isNew = FPelloraIndex == -1;
-        const int key =
-            isNew ? NextKey(connection, QStringLiteral("PELLORA_MAIN"), QStringLiteral("PELLORAINDEX"))
-                  : FPelloraIndex;
-
-        DbStatement statement(connection);
-        if (isNew)
-            statement.setSql(QStringLiteral(
-                "insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, DAYSVALID, GROUPNAME, URL, "
-                "COMMENT, "
-                "SYNCVERSION) values (:PELLORAINDEX, :TITLE, :USERNAME, :PASS, :DAYSVALID, :GROUPNAME, :URL, "
-                ":COMMENT, 0)"));
+        const QString userName = EncryptText(FUserName, dbKey);
+        const QString pass = EncryptText(FPass, dbKey);
+        const QString comment = EncryptText(FComment, dbKey);
+        int key = FPelloraIndex;
+        bool stored = true;
+        const auto save = [&] {
+            key = isNew ? NextKey(connection, QStringLiteral("PELLORA_MAIN"), QStringLiteral("PELLORAINDEX"))
+                        : FPelloraIndex;
+            DbStatement statement(connection);
+            if (isNew)
+                statement.setSql(
+                    QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, "
+                                   "DAYSVALID, GROUPNAME, URL, COMMENT, SYNCVERSION) values "
+                                   "(:PELLORAINDEX, :TITLE, :USERNAME, :PASS, :DAYSVALID, :GROUPNAME, "
+                                   ":URL, :COMMENT, 0)"));
+            else
+                statement.setSql(
+                    QStringLiteral("update PELLORA_MAIN set TITLE = :TITLE, USERNAME = :USERNAME, PASS = "
+                                   ":PASS, DAYSVALID = :DAYSVALID, GROUPNAME = :GROUPNAME, URL = :URL, "
+                                   "COMMENT = :COMMENT where PELLORAINDEX = :PELLORAINDEX"));
+            DbParams& p = statement.params();
+            p.setInteger(QStringLiteral("PELLORAINDEX"), key);
+            p.setText(QStringLiteral("TITLE"), FTitle);
+            p.setText(QStringLiteral("USERNAME"), userName);
+            p.setText(QStringLiteral("PASS"), pass);
+            p.setInteger(QStringLiteral("DAYSVALID"), FDaysValid);
+            p.setText(QStringLiteral("GROUPNAME"), FGroupName);
+            p.setText(QStringLiteral("URL"), FUrl);
+            p.setMemo(QStringLiteral("COMMENT"), comment);
+            statement.execute();
+            // Updating a row that is no longer there stores nothing: that is no success.
+            if (!isNew && statement.rowsAffected() == 0) {
+                stored = false;
+                return;
+            }
+            if (UpdateHistory)
+                addHistoryRow(connection, key, FPass, dbKey);
+        };
+        // Inside a caller's group the caller's savepoint undoes a failed save; otherwise the save is a
+        // group of its own, tried again when another writer took its key first.
+        if (SavepointDepth(connection) == 0)
+            RetryOnKeyRace(connection, save);
         else
-            statement.setSql(QStringLiteral(
-                "update PELLORA_MAIN set TITLE = :TITLE, USERNAME = :USERNAME, PASS = :PASS, DAYSVALID = "
-                ":DAYSVALID, "
-                "GROUPNAME = :GROUPNAME, URL = :URL, COMMENT = :COMMENT where PELLORAINDEX = :PELLORAINDEX"));
-        DbParams& p = statement.params();
-        p.setInteger(QStringLiteral("PELLORAINDEX"), key);
-        p.setText(QStringLiteral("TITLE"), FTitle);
-        p.setText(QStringLiteral("USERNAME"), EncryptText(FUserName, dbKey));
-        p.setText(QStringLiteral("PASS"), EncryptText(FPass, dbKey));
-        p.setInteger(QStringLiteral("DAYSVALID"), FDaysValid);
-        p.setText(QStringLiteral("GROUPNAME"), FGroupName);
-        p.setText(QStringLiteral("URL"), FUrl);
-        p.setMemo(QStringLiteral("COMMENT"), EncryptText(FComment, dbKey));
-        statement.execute();
-        // Updating a row that is no longer there stores nothing: that is no success.
-        if (!isNew && statement.rowsAffected() == 0) {
+            save();
+        if (!stored) {
             FLastError = GetLangText(281);
             return false;
         }
-
-        if (UpdateHistory)
-            addHistoryRow(connection, key, FPass, dbKey);
-
-        savepoint.release();
         if (Commit)
             connection.commitRetaining();
         FPelloraIndex = key;

@@ -1,12 +1,10 @@
 #include "db/RowSetReader.h"
 
-#include "db/Query.h"
+#include "db/RowStream.h"
 
 #include <limits>
 
-namespace {
-
-QVariant toVariant(const DbValue& value)
+QVariant ToVariant(const DbValue& value)
 {
     switch (value.type()) {
     case DbValue::Type::Null:
@@ -27,22 +25,17 @@ QVariant toVariant(const DbValue& value)
     }
 }
 
-} // namespace
-
 RowSet SelectRows(DbConnection& connection, const QStringList& sql)
 {
-    DbQuery query(connection);
-    query.setSql(sql);
-    query.open();
     RowSet result;
-    result.columns = query.fieldNames();
-    result.rows.reserve(static_cast<size_t>(query.recordCount()));
-    for (; !query.eof(); query.next()) {
-        QVariantList row;
-        row.reserve(result.columns.size());
-        for (int i = 0; i < result.columns.size(); ++i)
-            row << toVariant(query.field(i));
-        result.rows.push_back(std::move(row));
-    }
+    // Each row is converted as it arrives: the fetched values are never all held beside the result.
+    result.columns = ForEachRow(connection, sql.join(QLatin1Char('\n')), DbParams(),
+                                [&result](std::vector<DbValue>&& fetched) {
+                                    QVariantList row;
+                                    row.reserve(static_cast<qsizetype>(fetched.size()));
+                                    for (const DbValue& value : fetched)
+                                        row << ToVariant(value);
+                                    result.rows.push_back(std::move(row));
+                                });
     return result;
 }

@@ -3,7 +3,17 @@
 #include "db/DbError.h"
 #include "db/Statement.h"
 
+#include <QHash>
+
 namespace {
+
+QHash<const DbConnection*, int> g_depth; // open groups per connection; the main thread's only
+
+void leave(const DbConnection& connection)
+{
+    if (--g_depth[&connection] <= 0)
+        g_depth.remove(&connection);
+}
 
 void run(DbConnection& connection, const QString& sql)
 {
@@ -14,13 +24,24 @@ void run(DbConnection& connection, const QString& sql)
 
 } // namespace
 
+int SavepointDepth(const DbConnection& connection)
+{
+    return g_depth.value(&connection);
+}
+
+// Named after their nesting depth: groups one after another reuse the name, so their statements are
+// prepared once per connection.
 DbSavepoint::DbSavepoint(DbConnection& connection) : m_connection(connection)
 {
-    static int counter = 0;
-    m_name = QStringLiteral("TRELVANI_SP%1").arg(++counter);
     if (!m_connection.inTransaction())
         m_connection.startTransaction();
-    run(m_connection, QStringLiteral("savepoint ") + m_name);
+    m_name = QStringLiteral("TRELVANI_SP%1").arg(++g_depth[&m_connection]);
+    try {
+        run(m_connection, QStringLiteral("savepoint ") + m_name);
+    } catch (...) {
+        leave(m_connection);
+        throw;
+    }
     m_open = true;
 }
 
@@ -28,6 +49,7 @@ DbSavepoint::~DbSavepoint()
 {
     if (!m_open)
         return;
+    leave(m_connection);
     try {
         run(m_connection, QStringLiteral("rollback to savepoint ") + m_name);
         run(m_connection, QStringLiteral("release savepoint ") + m_name + QStringLiteral(" only"));
@@ -42,4 +64,5 @@ void DbSavepoint::release()
         return;
     run(m_connection, QStringLiteral("release savepoint ") + m_name + QStringLiteral(" only"));
     m_open = false;
+    leave(m_connection);
 }

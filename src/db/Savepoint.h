@@ -22,3 +22,6 @@ private:
     QString m_name;
     bool m_open = false;
 };
+
+// How many groups are open on the connection (a save inside one needs none of its own).
+int SavepointDepth(const DbConnection& connection);

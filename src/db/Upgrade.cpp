@@ -1,5 +1,6 @@
 #include "db/Upgrade.h"
 
+#include "app/CodePage.h"
 #include "app/Language.h"
 #include "app/MessageSeam.h"
 #include "db/DataModule.h"
@@ -28,6 +29,8 @@ bool UpgradeDatabase(const QString& NewKey)
     }
     if (version == kCurrentSchemaVersion)
         return true;
+    // Old files hold their texts in the legacy code page; it is read once for the whole upgrade.
+    const LegacyCodePagePin codePage;
     UpgradeOlderSchema(version, NewKey);
     return true;
 }

@@ -34,7 +34,7 @@ void commitAndStart(DbConnection& connection)
 // step cut short never encrypts a value twice.
 void encryptPlainColumn(Tdm1& dm, const QString& column)
 {
-    const QByteArray key = ToLegacyBytes(GetDbKey());
+    const LegacyCipherKey key(ToLegacyBytes(GetDbKey()));
     DbQuery& read = dm.sqlVar;
     read.setSql(QStringLiteral("select PELLORAINDEX, %1 from PELLORA_MAIN").arg(column));
     read.open();
@@ -46,7 +46,7 @@ void encryptPlainColumn(Tdm1& dm, const QString& column)
         if (plain.isEmpty())
             continue;
         write.params().clear();
-        write.params().setText(QStringLiteral("VALUE"), QString::fromLatin1(LegacyEncryptText(plain, key)));
+        write.params().setText(QStringLiteral("VALUE"), QString::fromLatin1(key.encrypt(plain)));
         write.params().setInteger(QStringLiteral("PELLORAINDEX"), read.field(0).asInteger());
         write.execute();
         KeepResponsive();

@@ -6,7 +6,7 @@
 #include <botan/block_cipher.h>
 #include <botan/hash.h>
 #include <botan/secmem.h>
-#include <iterator>
+#include <cstring>
 
 namespace {
 
@@ -32,46 +32,82 @@ Botan::secure_vector<std::uint8_t> keyDigest(const QByteArray& key)
     return sha->final();
 }
 
-// The initial vector of a stage: the cipher's zero block encrypted once under the stage key.
-Botan::secure_vector<std::uint8_t> initialVector(const Stage& stage, const std::uint8_t* key)
-{
-    const auto cipher = Botan::BlockCipher::create_or_throw(stage.cipher);
-    cipher->set_key(key, stage.keySize);
-    Botan::secure_vector<std::uint8_t> iv(cipher->block_size());
-    cipher->encrypt(iv);
-    return iv;
-}
-
-QByteArray runStage(const Stage& stage, const Botan::secure_vector<std::uint8_t>& digest,
-                    const QByteArray& data, Cfb8Direction direction)
-{
-    const auto iv = initialVector(stage, digest.data());
-    return Cfb8(stage.cipher, digest.data(), stage.keySize, iv.data(), data, direction);
-}
-
 } // namespace
 
-QByteArray LegacyEncryptText(const QByteArray& text, const QByteArray& key)
+// One stage keyed: its block cipher and its initial vector (the zero block encrypted once).
+struct LegacyCipherKey::Stage
+{
+    std::unique_ptr<Botan::BlockCipher> cipher;
+    Botan::secure_vector<std::uint8_t> iv;
+
+    // CFB with 8-bit segments: each byte is xored with the first byte of the encrypted register, which
+    // then takes in the ciphertext byte.
+    QByteArray run(QByteArray data, Cfb8Direction direction) const
+    {
+        const std::size_t block = iv.size();
+        Botan::secure_vector<std::uint8_t> reg = iv;
+        Botan::secure_vector<std::uint8_t> out(block);
+        auto* p = reinterpret_cast<std::uint8_t*>(data.data());
+        for (qsizetype i = 0; i < data.size(); ++i) {
+            cipher->encrypt(reg.data(), out.data());
+            const std::uint8_t in = p[i];
+            p[i] = static_cast<std::uint8_t>(in ^ out[0]);
+            const std::uint8_t feedback = direction == Cfb8Direction::Encrypt ? p[i] : in;
+            std::memmove(reg.data(), reg.data() + 1, block - 1);
+            reg[block - 1] = feedback;
+        }
+        return data;
+    }
+};
+
+LegacyCipherKey::LegacyCipherKey(const QByteArray& key)
 {
     const auto digest = keyDigest(key);
+    for (const auto& spec : kStages) {
+        auto stage = std::make_unique<Stage>();
+        stage->cipher = Botan::BlockCipher::create_or_throw(spec.cipher);
+        stage->cipher->set_key(digest.data(), spec.keySize);
+        stage->iv.assign(stage->cipher->block_size(), 0);
+        stage->cipher->encrypt(stage->iv);
+        m_stages.push_back(std::move(stage));
+    }
+}
+
+LegacyCipherKey::~LegacyCipherKey() = default;
+
+QByteArray LegacyCipherKey::encrypt(const QByteArray& text) const
+{
     QByteArray s = kHead + text + kFoot;
-    for (const Stage& stage : kStages)
-        s = runStage(stage, digest, s, Cfb8Direction::Encrypt).toBase64();
+    for (const auto& stage : m_stages)
+        s = stage->run(s, Cfb8Direction::Encrypt).toBase64();
     return s;
 }
 
-QByteArray LegacyDecryptText(const QByteArray& stored, const QByteArray& key)
+QByteArray LegacyCipherKey::decrypt(const QByteArray& stored) const
 {
     // Nothing here can fail on foreign input: the decoder takes any bytes and CFB-8 any length. The
     // guard covers allocation failure on absurd input, so that callers never see an exception.
     try {
-        const auto digest = keyDigest(key);
         QByteArray s = stored;
-        for (auto stage = std::rbegin(kStages); stage != std::rend(kStages); ++stage)
-            s = runStage(*stage, digest, DecodeLegacyBase64(s), Cfb8Direction::Decrypt);
+        for (auto stage = m_stages.rbegin(); stage != m_stages.rend(); ++stage)
+            s = (*stage)->run(DecodeLegacyBase64(s), Cfb8Direction::Decrypt);
         if (s.size() <= kFrameSize)
             return QByteArray();
         return s.mid(kFrameSize / 2, s.size() - kFrameSize);
+    } catch (...) {
+        return QByteArray();
+    }
+}
+
+QByteArray LegacyEncryptText(const QByteArray& text, const QByteArray& key)
+{
+    return LegacyCipherKey(key).encrypt(text);
+}
+
+QByteArray LegacyDecryptText(const QByteArray& stored, const QByteArray& key)
+{
+    try {
+        return LegacyCipherKey(key).decrypt(stored);
     } catch (...) {
         return QByteArray();
     }

@@ -1,8 +1,10 @@
 #include "sync/FtpSettingsStore.h"
 
+#include "app/Language.h"
 #include "app/Settings.h"
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
+#include "sync/FtpClient.h"
 
 const char* const kFtpSyncSection = "Options\\FTPSync";
 
@@ -31,6 +33,13 @@ QString readSecret(const QString& name)
     if (stored.isEmpty() || key.isEmpty() || !CheckDecryptText(stored, key))
         return QString();
     return DecryptText(stored, key);
+}
+
+// A password is stored but cannot be read under the open database's key.
+bool unreadable(const QString& name)
+{
+    const QString stored = ReadSettingStr(name, section());
+    return !stored.isEmpty() && !CheckDecryptText(stored, GetDbKey());
 }
 
 } // namespace
@@ -70,6 +79,23 @@ FtpSettings LoadFtpSettings()
     s.proxyPassword = ReadProxyPassword();
     s.passive = ReadSettingBool(QStringLiteral("PassiveMode"), section(), false);
     return s;
+}
+
+QString UnreadableStoredPassword()
+{
+    if (unreadable(QStringLiteral("FTP Password")))
+        return GetLangText(400);
+    if (unreadable(QStringLiteral("Proxy Password")))
+        return GetLangText(401);
+    return QString();
+}
+
+FtpSettings LoadFtpSettingsForTransfer()
+{
+    const QString reason = UnreadableStoredPassword();
+    if (!reason.isEmpty())
+        throw FtpError(reason);
+    return LoadFtpSettings();
 }
 
 bool SaveFtpSettings(const FtpSettings& s, bool withPasswords)

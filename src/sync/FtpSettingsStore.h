@@ -9,8 +9,15 @@
 // value that does not decrypt under the current key (another database, or a clear text from elsewhere)
 // reads as empty.
 
-// The stored settings, passwords decrypted, as both transfers use them.
+// The stored settings, passwords decrypted (a password that does not decrypt reads as empty).
 FtpSettings LoadFtpSettings();
+// The sentence that says which stored password cannot be decrypted under the open database's key (it
+// was stored while another database was open, or by another build) and how to set it again; empty
+// when both can be read or are not set.
+QString UnreadableStoredPassword();
+// The stored settings for a transfer or a connection test: throws FtpError with that sentence instead
+// of logging on with an empty password.
+FtpSettings LoadFtpSettingsForTransfer();
 // Writes every field; false when a value could not be written or no database is open for the
 // passwords. Values are written as given (the options dialog trims them). Without withPasswords the
 // stored passwords stay as they are.

@@ -68,7 +68,7 @@ bool UploadtoFTP()
         if (!local.isValid())
             throw FtpError(local.errorString());
         const QString& path = local.path();
-        const FtpSettings settings = LoadFtpSettings();
+        const FtpSettings settings = LoadFtpSettingsForTransfer();
         ShowWaitForm(GetLangText(183) + QStringLiteral("..."));
         // The export raises every counter. Raised counters that never reached the server would make
         // the other machine's next change count as not newer here, and it would be lost: they are
@@ -122,7 +122,7 @@ bool DownloadFromFTP()
         if (!local.isValid())
             throw FtpError(local.errorString());
         const QString& path = local.path();
-        const FtpSettings settings = LoadFtpSettings();
+        const FtpSettings settings = LoadFtpSettingsForTransfer();
         FtpClient client(settings);
         openDirectory(client, settings.directory);
         ShowWaitForm(GetLangText(184));

@@ -1,35 +1,58 @@
 #include "sync/SyncMerge.h"
 
+#include "app/Parallel.h"
 #include "app/WaitSeam.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
 #include "db/ItemDelete.h"
-#include "db/PelloraMain.h"
 #include "db/Savepoint.h"
+#include "db/SyncFlag.h"
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
 #include "sync/SyncFileName.h"
 #include "sync/SyncFileReader.h"
 
+#include <QDate>
 #include <QHash>
 #include <QSet>
 #include <limits>
 
 namespace {
 
-struct CheckedItem
+// What the merge does with one item of the file.
+enum class Action
 {
-    const SyncItem* item;
-    int key;
-    int counter;
-    // The secrets in clear, each verified under this database's key.
-    QString userName, pass, comment;
+    Skip,   // the local entry is as new or newer
+    Update, // the item replaces the local entry
+    Insert, // the item becomes a new local entry
+    // The local entry was made here and never exported, and the item under its key is another entry
+    // made elsewhere: the local one moves to a new key and the item is inserted.
+    MoveLocalAndInsert
 };
 
 struct LocalEntry
 {
-    int counter;
+    int counter = 0; // a null counter counts as 0
+    QString title;
+    QString userName; // stored texts
     QString pass;
+    // Raised by an export: the entry has been in a sync file, so a file without it deleted it.
+    bool exported() const { return counter > 0; }
+};
+
+struct PlannedItem
+{
+    const SyncItem* item = nullptr;
+    int key = 0;
+    int counter = 0;
+    Action action = Action::Skip;
+    // Decrypted and verified secrets of the item (only for items that are written).
+    QString userName, pass, comment;
+    // A secret that does not verify under this database's key.
+    bool passUnreadable = false, userNameUnreadable = false, commentUnreadable = false;
+    // The local entry's password and user name in clear, where the decision needs them.
+    QString localPass, localUserName;
+    bool history = false;
 };
 
 bool fail(QString* error, const QString& reason)
@@ -47,71 +70,33 @@ QString itemName(const SyncItem& item)
 // IDs must be keys (integers of 0 or more) and counters integers: they reach the database. Neither
 // may stand at the top of the range: the next key (max + 1) and the next export (counter + 1) must
 // still fit.
-bool checkNumbers(const SyncItem& item, CheckedItem& c, QString& reason)
+bool checkNumbers(const SyncFileContent& content, std::vector<PlannedItem>& items, QString& reason)
 {
     constexpr int top = std::numeric_limits<int>::max();
-    if (!ParseSyncInteger(item.id, c.key) || c.key < 0) {
-        reason = QStringLiteral("The ID \"%1\" in the sync file is not a valid key.").arg(item.id);
-        return false;
-    }
-    if (c.key == top) {
-        reason = QStringLiteral("The ID of %1 is too large: no new entry could be added after it.")
-                     .arg(itemName(item));
-        return false;
-    }
-    if (!ParseSyncInteger(item.sections[kSyncVersion], c.counter)) {
-        reason = QStringLiteral("The item with ID %1 has no valid counter (\"%2\").")
-                     .arg(item.id, item.sections[kSyncVersion]);
-        return false;
-    }
-    if (c.counter == top) {
-        reason = QStringLiteral("The counter of %1 is too large: the next export could not raise it.")
-                     .arg(itemName(item));
-        return false;
-    }
-    return true;
-}
-
-// Secrets are taken over by decrypting them with this database's key. Every one must verify: a file
-// written under another key, or one changed on the way, would otherwise turn a secret into garbage
-// or an empty text without a word. Empty sections are null columns.
-bool checkSecrets(const SyncItem& item, CheckedItem& c, const QString& dbKey, bool first, QString& reason)
-{
-    const struct
-    {
-        int section;
-        QString* text;
-        const char* name;
-    } secrets[] = {{kSyncPass, &c.pass, "password"},
-                   {kSyncUserName, &c.userName, "user name"},
-                   {kSyncComment, &c.comment, "notes"}};
-    for (const auto& secret : secrets) {
-        const QString& stored = item.sections[secret.section];
-        if (stored.isEmpty() || DecryptCheckedText(stored, dbKey, *secret.text))
-            continue;
-        reason = first ? QStringLiteral("The sync file was written by a database with another master "
-                                        "password, or it is damaged: the %1 of %2 cannot be read.")
-                       : QStringLiteral("The sync file is damaged: the %1 of %2 cannot be read.");
-        reason = reason.arg(QString::fromLatin1(secret.name), itemName(item)) +
-                 QStringLiteral(" Nothing was merged.");
-        return false;
-    }
-    return true;
-}
-
-// The whole file is checked before anything is written: a bad file changes nothing.
-bool checkItems(const SyncFileContent& content, const QString& dbKey, std::vector<CheckedItem>& checked,
-                QString& reason)
-{
-    checked.reserve(content.items.size());
-    bool first = true;
+    items.reserve(content.items.size());
     for (const SyncItem& item : content.items) {
-        CheckedItem c{&item, 0, 0, {}, {}, {}};
-        if (!checkNumbers(item, c, reason) || !checkSecrets(item, c, dbKey, first, reason))
+        PlannedItem p;
+        p.item = &item;
+        if (!ParseSyncInteger(item.id, p.key) || p.key < 0) {
+            reason = QStringLiteral("The ID \"%1\" in the sync file is not a valid key.").arg(item.id);
             return false;
-        first = false;
-        checked.push_back(std::move(c));
-        KeepResponsive();
+        }
+        if (p.key == top) {
+            reason = QStringLiteral("The ID of %1 is too large: no new entry could be added after it.")
+                         .arg(itemName(item));
+            return false;
+        }
+        if (!ParseSyncInteger(item.sections[kSyncVersion], p.counter)) {
+            reason = QStringLiteral("The item with ID %1 has no valid counter (\"%2\").")
+                         .arg(item.id, item.sections[kSyncVersion]);
+            return false;
+        }
+        if (p.counter == top) {
+            reason = QStringLiteral("The counter of %1 is too large: the next export could not raise it.")
+                         .arg(itemName(item));
+            return false;
+        }
+        items.push_back(std::move(p));
     }
     return true;
 }
@@ -119,35 +104,228 @@ bool checkItems(const SyncFileContent& content, const QString& dbKey, std::vecto
 QHash<int, LocalEntry> readLocalEntries(DbConnection& connection)
 {
     DbQuery rows(connection);
-    rows.setSql(QStringLiteral("select PELLORAINDEX, SYNCVERSION, PASS from PELLORA_MAIN"));
+    rows.setSql(QStringLiteral("select PELLORAINDEX, SYNCVERSION, TITLE, USERNAME, PASS from PELLORA_MAIN"));
     rows.open();
     QHash<int, LocalEntry> entries;
     entries.reserve(rows.recordCount());
-    for (; !rows.eof(); rows.next())
-        entries.insert(rows.field(0).asInteger(), {rows.field(1).asInteger(), rows.field(2).asString()});
+    for (; !rows.eof(); rows.next()) {
+        entries.insert(rows.field(0).asInteger(), {rows.field(1).asInteger(), rows.field(2).asString(),
+                                                   rows.field(3).asString(), rows.field(4).asString()});
+    }
     return entries;
 }
 
-void insertBareRow(DbConnection& connection, int key, int counter)
+// The highest history number of every entry that has history rows.
+QHash<int, int> readLastListNumbers(DbConnection& connection)
 {
+    DbQuery rows(connection);
+    rows.setSql(
+        QStringLiteral("select PELLORAINDEX, max(LISTNR) from PELLORA_HISTORY group by PELLORAINDEX"));
+    rows.open();
+    QHash<int, int> last;
+    last.reserve(rows.recordCount());
+    for (; !rows.eof(); rows.next())
+        last.insert(rows.field(0).asInteger(), rows.field(1).asInteger());
+    return last;
+}
+
+// First pass, without cipher work: what each item asks for. A second item with the same ID meets the
+// entry as the first one left it.
+void decideByCounters(std::vector<PlannedItem>& items, const QHash<int, LocalEntry>& local)
+{
+    QHash<int, int> taken; // key → counter of an earlier item of the file that is written
+    for (PlannedItem& p : items) {
+        const auto earlier = taken.constFind(p.key);
+        const auto found = local.constFind(p.key);
+        if (earlier != taken.constEnd())
+            p.action = *earlier >= p.counter ? Action::Skip : Action::Update;
+        else if (found == local.constEnd())
+            p.action = Action::Insert;
+        else if (found->exported())
+            p.action = found->counter >= p.counter ? Action::Skip : Action::Update;
+        else
+            // Never exported: the same entry only in a database upgraded from before counters existed
+            // (every counter 0 there); decided on what the rows hold once decrypted.
+            p.action =
+                found->title == p.item->sections[kSyncTitle] ? Action::Update : Action::MoveLocalAndInsert;
+        if (p.action != Action::Skip)
+            taken.insert(p.key, p.counter);
+    }
+}
+
+// The cipher work of the merge, spread over the cores: the item's secrets are verified and decrypted
+// for every item that is written (a secret that does not verify under this database's key must not
+// reach it), and the local password or user name is decrypted where a decision compares them.
+void decryptForDecisions(std::vector<PlannedItem>& items, const QHash<int, LocalEntry>& local,
+                         const QString& dbKey)
+{
+    std::vector<PlannedItem*> written;
+    for (PlannedItem& p : items) {
+        if (p.action != Action::Skip)
+            written.push_back(&p);
+    }
+    ParallelFor(
+        written.size() * 4,
+        [&](std::size_t job) {
+            PlannedItem& p = *written[job / 4];
+            const auto& s = p.item->sections;
+            // Each job writes only its own fields of the item.
+            const auto checked = [&](int section, QString& text, bool& unreadable) {
+                if (s[section].isEmpty())
+                    return;
+                if (CheckDecryptText(s[section], dbKey))
+                    text = DecryptText(s[section], dbKey);
+                else
+                    unreadable = true;
+            };
+            switch (job % 4) {
+            case 0:
+                checked(kSyncPass, p.pass, p.passUnreadable);
+                break;
+            case 1:
+                checked(kSyncUserName, p.userName, p.userNameUnreadable);
+                break;
+            case 2:
+                checked(kSyncComment, p.comment, p.commentUnreadable);
+                break;
+            default: {
+                const auto found = local.constFind(p.key);
+                if (found == local.constEnd())
+                    break;
+                // Equal stored texts are the very value this side holds: nothing to decrypt.
+                if (p.action == Action::Update && found->pass != s[kSyncPass])
+                    p.localPass = DecryptText(found->pass, dbKey);
+                else if (p.action == Action::Update)
+                    p.localPass = QString(); // compared by text below
+                if (p.action == Action::Update && !found->exported())
+                    p.localUserName = DecryptText(found->userName, dbKey);
+            }
+            }
+        },
+        KeepResponsive);
+}
+
+// Second pass on the decrypted values: which never-exported entries are the same as the file's item,
+// and which items add a password to the history.
+void decideOnContents(std::vector<PlannedItem>& items, const QHash<int, LocalEntry>& local)
+{
+    QSet<int> seen;
+    for (PlannedItem& p : items) {
+        if (p.action == Action::Skip)
+            continue;
+        const bool first = !seen.contains(p.key);
+        seen.insert(p.key);
+        const auto found = local.constFind(p.key);
+        if (!first || found == local.constEnd()) {
+            p.history = !p.pass.isEmpty();
+            if (!first)
+                p.action = Action::Update;
+            continue;
+        }
+        if (p.action == Action::Update && !found->exported()) {
+            if (p.localUserName != p.userName)
+                p.action = Action::MoveLocalAndInsert;
+            else if (p.counter <= found->counter) {
+                p.action = Action::Skip;
+                continue;
+            }
+        }
+        if (p.action == Action::MoveLocalAndInsert) {
+            p.history = !p.pass.isEmpty();
+            continue;
+        }
+        p.history = found->pass != p.item->sections[kSyncPass] && p.localPass != p.pass;
+    }
+}
+
+// Every secret that is written must verify: a file written under another key, or one changed on the way,
+// would otherwise turn a secret into garbage or an empty text without a word. Nothing is written then.
+bool unreadableSecret(const std::vector<PlannedItem>& items, QString& reason)
+{
+    bool first = true;
+    for (const PlannedItem& p : items) {
+        if (p.action == Action::Skip)
+            continue;
+        const char* name = p.passUnreadable       ? "password"
+                           : p.userNameUnreadable ? "user name"
+                           : p.commentUnreadable  ? "notes"
+                                                  : nullptr;
+        if (name) {
+            reason = first ? QStringLiteral("The sync file was written by a database with another master "
+                                            "password, or it is damaged: the %1 of %2 cannot be read.")
+                           : QStringLiteral("The sync file is damaged: the %1 of %2 cannot be read.");
+            reason = reason.arg(QString::fromLatin1(name), itemName(*p.item)) +
+                     QStringLiteral(" Nothing was merged.");
+            return false;
+        }
+        first = false;
+    }
+    return true;
+}
+
+// The file's stored texts are written as they are: they were verified under this database's key.
+void writeItem(DbConnection& connection, const PlannedItem& p, bool insert)
+{
+    const auto& s = p.item->sections;
+    DbStatement write(connection);
+    write.setSql(
+        insert ? QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, DAYSVALID, "
+                                "GROUPNAME, URL, COMMENT, SYNCVERSION) values (:PELLORAINDEX, :TITLE, "
+                                ":USERNAME, :PASS, :DAYSVALID, :GROUPNAME, :URL, :COMMENT, :SYNCVERSION)")
+               : QStringLiteral("update PELLORA_MAIN set TITLE = :TITLE, USERNAME = :USERNAME, PASS = :PASS, "
+                                "DAYSVALID = :DAYSVALID, GROUPNAME = :GROUPNAME, URL = :URL, COMMENT = "
+                                ":COMMENT, SYNCVERSION = :SYNCVERSION where PELLORAINDEX = :PELLORAINDEX"));
+    DbParams& params = write.params();
+    params.setInteger(QStringLiteral("PELLORAINDEX"), p.key);
+    params.setText(QStringLiteral("TITLE"), s[kSyncTitle]);
+    for (const auto& [name, section] : {std::pair{"USERNAME", kSyncUserName}, std::pair{"PASS", kSyncPass},
+                                        std::pair{"COMMENT", kSyncComment}}) {
+        // An empty section stands for a null column.
+        if (s[section].isEmpty())
+            params.setNull(QLatin1String(name));
+        else
+            params.setText(QLatin1String(name), s[section]);
+    }
+    int days = 0;
+    params.setInteger(QStringLiteral("DAYSVALID"), ParseSyncInteger(s[kSyncDaysValid], days) ? days : 0);
+    params.setText(QStringLiteral("GROUPNAME"), s[kSyncGroup]);
+    params.setText(QStringLiteral("URL"), s[kSyncUrl]);
+    // The entry holds the file's version now: an edit made here afterwards must count as newer than
+    // it on the machine that sent it.
+    params.setInteger(QStringLiteral("SYNCVERSION"), p.counter);
+    write.execute();
+    if (!insert && write.rowsAffected() == 0)
+        throw DbError(QStringLiteral("The entry with ID %1 is gone.").arg(p.key));
+}
+
+void addHistoryRow(DbConnection& connection, const PlannedItem& p, QHash<int, int>& lastListNumbers)
+{
+    const auto last = lastListNumbers.constFind(p.key);
+    const int listNr = last == lastListNumbers.constEnd() ? 0 : *last + 1;
     DbStatement insert(connection);
-    insert.setSql(
-        QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, SYNCVERSION) values (:KEY, :COUNTER)"));
-    insert.params().setInteger(QStringLiteral("KEY"), key);
-    insert.params().setInteger(QStringLiteral("COUNTER"), counter);
+    insert.setSql(QStringLiteral("insert into PELLORA_HISTORY (PELLORAINDEX, LISTNR, PASS, MODIFIEDDATE) "
+                                 "values (:PELLORAINDEX, :LISTNR, :PASS, :MODIFIEDDATE)"));
+    insert.params().setInteger(QStringLiteral("PELLORAINDEX"), p.key);
+    insert.params().setInteger(QStringLiteral("LISTNR"), listNr);
+    insert.params().setText(QStringLiteral("PASS"), p.item->sections[kSyncPass]);
+    insert.params().setDate(QStringLiteral("MODIFIEDDATE"), QDate::currentDate());
     insert.execute();
+    lastListNumbers.insert(p.key, listNr);
 }
 
-void setCounter(DbConnection& connection, int key, int counter)
+void moveEntry(DbConnection& connection, int from, int to)
 {
-    DbStatement update(connection);
-    update.setSql(QStringLiteral("update PELLORA_MAIN set SYNCVERSION = :COUNTER where PELLORAINDEX = :KEY"));
-    update.params().setInteger(QStringLiteral("COUNTER"), counter);
-    update.params().setInteger(QStringLiteral("KEY"), key);
-    update.execute();
+    for (const char* table : {"PELLORA_HISTORY", "PELLORA_MAIN"}) {
+        DbStatement move(connection);
+        move.setSql(QStringLiteral("update %1 set PELLORAINDEX = :TO where PELLORAINDEX = :FROM")
+                        .arg(QLatin1String(table)));
+        move.params().setInteger(QStringLiteral("TO"), to);
+        move.params().setInteger(QStringLiteral("FROM"), from);
+        move.execute();
+    }
 }
 
-// Entries saved before a failure stay saved, each one whole (a save is all or nothing).
+// Entries saved before a failure stay saved, each one whole.
 void commitSaved(DbConnection& connection)
 {
     try {
@@ -158,40 +336,27 @@ void commitSaved(DbConnection& connection)
     }
 }
 
-TPellora_Main recordOf(const CheckedItem& c)
+// A key that no local entry and no item of the file holds.
+class FreeKeys
 {
-    const auto& s = c.item->sections;
-    TPellora_Main record;
-    record.SetPelloraIndex(c.key);
-    record.SetTitle(s[kSyncTitle]);
-    record.SetUserName(c.userName);
-    record.SetPass(c.pass);
-    int days = 0;
-    record.SetDaysValid(ParseSyncInteger(s[kSyncDaysValid], days) ? days : 0);
-    record.SetUrl(s[kSyncUrl]);
-    record.SetGroupName(s[kSyncGroup]);
-    record.SetComment(c.comment);
-    return record;
-}
+public:
+    FreeKeys(const QHash<int, LocalEntry>& local, const std::vector<PlannedItem>& items)
+    {
+        for (auto it = local.cbegin(); it != local.cend(); ++it)
+            m_next = std::max(m_next, qint64(it.key()) + 1);
+        for (const PlannedItem& p : items)
+            m_next = std::max(m_next, qint64(p.key) + 1);
+    }
+    int take()
+    {
+        if (m_next > std::numeric_limits<int>::max())
+            throw DbError(QStringLiteral("No free key is left for an entry added here."));
+        return int(m_next++);
+    }
 
-// Takes one item over, all or nothing. The entry ends with the file's counter, inserted or updated:
-// it now holds that version, and an edit made here afterwards must count as newer than it on the
-// machine that sent it. (Keeping the old, lower counter made such an edit lose against the sender's
-// own counter, so it was silently dropped there and then overwritten here.)
-bool applyItem(DbConnection& connection, const CheckedItem& c, bool exists, bool updateHistory)
-{
-    DbSavepoint savepoint(connection);
-    if (!exists)
-        insertBareRow(connection, c.key, c.counter);
-    TPellora_Main record = recordOf(c);
-    // One commit at the end of the merge instead of one per entry: each commit waits for the disk.
-    if (!record.SaveToDatabase(updateHistory, false))
-        return false;
-    if (exists)
-        setCounter(connection, c.key, c.counter);
-    savepoint.release();
-    return true;
-}
+private:
+    qint64 m_next = 0;
+};
 
 } // namespace
 
@@ -209,38 +374,63 @@ bool MergeSyncFileAt(const QString& path, QString* error)
     QString reason;
     if (!ReadSyncFile(path, content, reason))
         return fail(error, reason);
-    std::vector<CheckedItem> items;
-    if (!checkItems(content, GetDbKey(), items, reason))
+    std::vector<PlannedItem> items;
+    if (!checkNumbers(content, items, reason))
         return fail(error, reason);
+    const QString dbKey = GetDbKey();
 
     try {
         DbConnection& connection = ConnectedMainConnection();
         QHash<int, LocalEntry> local = readLocalEntries(connection);
-        QSet<int> inFile;
-        inFile.reserve(static_cast<int>(items.size()));
-        for (const CheckedItem& c : items) {
-            inFile.insert(c.key);
-            KeepResponsive();
-            auto found = local.find(c.key);
-            const bool exists = found != local.end();
-            if (exists && found->counter >= c.counter)
+        decideByCounters(items, local);
+        decryptForDecisions(items, local, dbKey);
+        if (!unreadableSecret(items, reason))
+            return fail(error, reason);
+        decideOnContents(items, local);
+
+        QHash<int, int> lastListNumbers = readLastListNumbers(connection);
+        FreeKeys freeKeys(local, items);
+        bool keptLocalWork = false;
+        for (const PlannedItem& p : items) {
+            if (p.action == Action::Skip)
                 continue;
-            // Equal encrypted texts mean the very value this side already holds: no new history row.
-            const bool updateHistory = (exists ? found->pass : QString()) != c.item->sections[kSyncPass];
-            if (!applyItem(connection, c, exists, updateHistory)) {
+            KeepResponsive();
+            try {
+                DbSavepoint savepoint(connection);
+                if (p.action == Action::MoveLocalAndInsert) {
+                    const int moved = freeKeys.take();
+                    moveEntry(connection, p.key, moved);
+                    local.insert(moved, local.take(p.key));
+                    lastListNumbers.insert(moved, lastListNumbers.take(p.key));
+                    keptLocalWork = true;
+                }
+                writeItem(connection, p, p.action != Action::Update);
+                if (p.history)
+                    addHistoryRow(connection, p, lastListNumbers);
+                savepoint.release();
+            } catch (const DbError&) {
                 commitSaved(connection);
-                return fail(error, QStringLiteral("The entry with ID %1 could not be saved.").arg(c.key));
+                return fail(error, QStringLiteral("The entry with ID %1 could not be saved.").arg(p.key));
             }
-            // A second item with the same ID meets the row as it is now; its new stored password text
-            // is unknown here, so it counts as different.
-            local.insert(c.key, {c.counter, QStringLiteral("\n")});
+            local.insert(p.key, {p.counter, {}, {}, {}});
         }
 
+        // An entry that has been in a sync file and is missing from this one was deleted elsewhere.
+        // One that was never exported was made here after the last upload: it stays, to be uploaded.
+        QSet<int> inFile;
+        for (const PlannedItem& p : items)
+            inFile.insert(p.key);
         std::vector<int> gone;
         for (auto it = local.cbegin(); it != local.cend(); ++it) {
-            if (!inFile.contains(it.key()))
+            if (inFile.contains(it.key()))
+                continue;
+            if (it->exported())
                 gone.push_back(it.key());
+            else
+                keptLocalWork = true;
         }
+        if (keptLocalWork)
+            MarkNeedsSync();
         if (!gone.empty())
             DeletePelloraEntries(gone);
         if (connection.inTransaction())

@@ -1,4 +1,5 @@
 #include "app/Language.h"
+#include "CaseText.h"
 #include "TestEnv.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -112,6 +114,12 @@ struct EncodingCase
     const char* name;
     QByteArray data;
 };
+
+// Shown in the case list instead of the case's bytes.
+void PrintTo(const EncodingCase& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.name));
+}
 
 class LanguageEncodingTest : public testing::TestWithParam<EncodingCase>
 {

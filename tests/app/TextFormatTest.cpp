@@ -1,8 +1,10 @@
 #include "app/TextFormat.h"
+#include "CaseText.h"
 #include "TestEnv.h"
 #include "app/Settings.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -11,6 +13,12 @@ struct FormatCase
     const char16_t* in;
     const char16_t* out;
 };
+
+// Shown in the case list instead of the case's bytes.
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf16(c.in));
+}
 
 class AutoFormatTextTest : public testing::TestWithParam<FormatCase>
 {

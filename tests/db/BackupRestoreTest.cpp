@@ -1,3 +1,4 @@
+#include "CaseText.h"
 #include "DbFixture.h"
 #include "app/Language.h"
 #include "db/Backup.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/stat.h>
 
 namespace {
@@ -200,6 +202,12 @@ struct BadBackup
     // Writes the file into the folder (the database open) and returns its path.
     QString (*make)(const QString& database, const QString& folder);
 };
+
+// Shown in the case list instead of the case's bytes.
+void PrintTo(const BadBackup& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.name));
+}
 
 QString randomBytes(const QString&, const QString& folder)
 {

@@ -1,11 +1,11 @@
 #include "DbFixture.h"
 #include "app/Language.h"
+#include "db/ChangeDbPassword.h"
 #include "db/DataModule.h"
 #include "db/OpenDatabase.h"
 #include "db/PelloraCard.h"
 #include "db/PelloraMain.h"
 #include "db/SyncFlag.h"
-#include "security/ChangeDbPassword.h"
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
 

@@ -1,3 +1,4 @@
+#include "CaseText.h"
 #include "TestEnv.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -10,6 +11,7 @@
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -212,6 +214,12 @@ struct ParseCase
     QStringList names;
 };
 
+// Shown in the case list instead of the case's bytes.
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.sql));
+}
+
 class NamedParameters : public ::testing::TestWithParam<ParseCase>
 {
 };
@@ -245,6 +253,12 @@ struct SplitCase
     const char* script;
     QStringList statements;
 };
+
+// Shown in the case list instead of the case's bytes.
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.script));
+}
 
 class ScriptSplit : public ::testing::TestWithParam<SplitCase>
 {

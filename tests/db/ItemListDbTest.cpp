@@ -7,7 +7,9 @@
 #include "db/Statement.h"
 #include "security/MasterKey.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -62,6 +64,36 @@ TEST_F(ItemListDbTest, QuickFiltersMatchFirstLettersInAnyCaseAndShowAllRestoresT
     EXPECT_EQ(model->rowCount(), 7);
     EXPECT_EQ(model->text(0, QStringLiteral("USERNAME_CALC")), QStringLiteral("1st"));
     delete model;
+}
+
+// The select leaves the notes and icons out; a row reads its own when it shows them.
+TEST_F(ItemListDbTest, BlobsAreReadForTheRowThatShowsThem)
+{
+    const int key = addEntry(QStringLiteral("Bank"), QStringLiteral("p"));
+    TPellora_Main entry;
+    ASSERT_TRUE(entry.LoadFromDatabase(key));
+    entry.SetComment(QStringLiteral("notes of the bank"));
+    ASSERT_TRUE(entry.SaveToDatabase(false));
+    const QString icon = MakeTestFolder(QStringLiteral("icon")) + QStringLiteral("/icon.bmp");
+    QFile file(icon);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BM icon bytes");
+    file.close();
+    ASSERT_TRUE(dm1->WriteBlobFromFile(icon, QStringLiteral("PELLORA_MAIN"), QStringLiteral("PELLORAINDEX"),
+                                       false, key, QStringLiteral("FAVICON_BLOB")));
+    addEntry(QStringLiteral("Mail"), QStringLiteral("p"));
+
+    for (const bool notesInSelect : {false, true}) {
+        std::unique_ptr<ItemListModel> model(CreateEntryListModel(nullptr));
+        model->setNotesInSelect(notesInSelect);
+        model->open(GetDbKey());
+        ASSERT_EQ(model->rowCount(), 2);
+        EXPECT_EQ(model->text(0, QStringLiteral("COMMENT_CALC")), QStringLiteral("notes of the bank"));
+        EXPECT_EQ(model->text(1, QStringLiteral("COMMENT_CALC")), QString());
+        const QModelIndex iconCell = model->index(0, model->columnOf(QStringLiteral("FAVICON_BLOB")));
+        EXPECT_EQ(iconCell.data(ItemListModel::BlobRole).toByteArray(), QByteArray("BM icon bytes"));
+        EXPECT_FALSE(model->index(1, iconCell.column()).data(ItemListModel::BlobRole).isValid());
+    }
 }
 
 TEST_F(ItemListDbTest, CardsFilterOnTheirName)

@@ -148,6 +148,39 @@ TEST(ItemListModel, NotUniqueComparesDecryptedPasswordsAndIgnoresEmptyOnes)
     EXPECT_EQ(model.rowCount(), 5);
 }
 
+// Show, the details panel and the editors need one row: it is decrypted when asked for, whatever the
+// rest of the list has reached (here no background thread decrypts anything).
+TEST(ItemListModel, OneRowIsDecryptedAtOnceWithoutWaitingForTheRest)
+{
+    FakeEntries fake;
+    for (int i = 4; i < 400; ++i)
+        fake.add(i, QStringLiteral("T%1").arg(i), QStringLiteral("u%1").arg(i), QStringLiteral("p%1").arg(i),
+                 QString());
+    ItemListModel model(EntryListDefinition());
+    model.setLoader(fake.loader());
+    model.setDecryptionThreads(0);
+    model.open(kKey);
+    EXPECT_EQ(model.text(399, QStringLiteral("USERNAME_CALC")), QStringLiteral("u399"));
+    EXPECT_EQ(model.text(399, QStringLiteral("PASS_CALC")), MaskText());
+    EXPECT_EQ(model.plainText(399, QStringLiteral("PASS_CALC")), QStringLiteral("p399"));
+    EXPECT_FALSE(model.isDecryptionFinished());
+}
+
+// A caller that prints every secret has the masked columns decrypted in the background too.
+TEST(ItemListModel, MaskedColumnsAreDecryptedInTheBackgroundWhenAsked)
+{
+    FakeEntries fake;
+    ItemListModel model(EntryListDefinition());
+    model.setLoader(fake.loader());
+    model.setDecryptMasked(true);
+    model.setDecryptionThreads(0);
+    model.open(kKey);
+    model.waitForDecryption();
+    EXPECT_TRUE(model.isDecryptionFinished());
+    EXPECT_EQ(model.text(0, QStringLiteral("PASS_CALC")), MaskText());
+    EXPECT_EQ(model.plainText(0, QStringLiteral("PASS_CALC")), QStringLiteral("s3cret"));
+}
+
 TEST(ItemListModel, ALoadErrorLeavesAnEmptyListAndReachesTheCaller)
 {
     ItemListModel model(EntryListDefinition());

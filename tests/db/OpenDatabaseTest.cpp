@@ -1,4 +1,5 @@
 #include "db/OpenDatabase.h"
+#include "CaseText.h"
 #include "DbFixture.h"
 #include "app/Language.h"
 #include "app/Platform.h"
@@ -8,6 +9,7 @@
 
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -110,6 +112,12 @@ struct BadPath
     bool serverHint;
 };
 
+// Shown in the case list instead of the case's bytes.
+void PrintTo(const BadPath& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.name));
+}
+
 class OpenDatabaseBadPath : public ::testing::TestWithParam<BadPath>
 {
 };
@@ -181,6 +189,12 @@ struct PasswordCase
     const char* typed;
     bool accepted;
 };
+
+// Shown in the case list instead of the case's bytes.
+void PrintTo(const PasswordCase& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.name));
+}
 
 class MasterPasswordCheck : public ::testing::TestWithParam<PasswordCase>
 {

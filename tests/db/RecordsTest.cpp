@@ -1,3 +1,4 @@
+#include "CaseText.h"
 #include "DbFixture.h"
 #include "db/DataModule.h"
 #include "db/ItemDelete.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -203,6 +205,12 @@ struct ReuseCase
     const char* pass;
     bool allowed;
 };
+
+// Shown in the case list instead of the case's bytes.
+void PrintTo(const ReuseCase& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.name));
+}
 
 class CheckPasswordTest : public DbFixture, public ::testing::WithParamInterface<ReuseCase>
 {

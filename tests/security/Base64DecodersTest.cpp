@@ -1,8 +1,10 @@
 #include "security/Base64Decoders.h"
+#include "CaseText.h"
 
 #include <QByteArray>
 #include <QString>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -11,6 +13,12 @@ struct DecodeCase
     const char* input;
     const char* hex;
 };
+
+// Shown in the case list instead of the case's bytes.
+void PrintTo(const DecodeCase& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.input));
+}
 
 class FieldBase64 : public testing::TestWithParam<DecodeCase>
 {

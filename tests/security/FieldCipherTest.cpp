@@ -1,4 +1,5 @@
 #include "security/FieldCipher.h"
+#include "CaseText.h"
 
 #include "security/Base64Decoders.h"
 
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -41,6 +43,12 @@ struct KnownAnswer
     const char16_t* key;
     const char* stored;
 };
+
+// Shown in the case list instead of the case's bytes.
+void PrintTo(const KnownAnswer& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf16(c.text));
+}
 
 const KnownAnswer kKnownAnswers[] = {
     {u"", u"", "7fASfaUhgiPTbC8p+yxhe3bmP9e5jRQFKqHlkue0W2DZwOdz7DDOJVoTp8181C5V"},
@@ -225,6 +233,12 @@ struct HostileInput
     const char* name;
     QString stored;
 };
+
+// Shown in the case list instead of the case's bytes.
+void PrintTo(const HostileInput& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.name));
+}
 
 std::vector<HostileInput> HostileInputs()
 {

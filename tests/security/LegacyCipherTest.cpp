@@ -1,10 +1,12 @@
 #include "security/LegacyCipher.h"
+#include "CaseText.h"
 
 #include "app/Settings.h"
 
 #include <QByteArray>
 #include <QString>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -16,6 +18,12 @@ struct KnownAnswer
     QByteArray key;
     QByteArray stored;
 };
+
+// Shown in the case list instead of the case's bytes.
+void PrintTo(const KnownAnswer& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.text));
+}
 
 std::vector<KnownAnswer> KnownAnswers()
 {

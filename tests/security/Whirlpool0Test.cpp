@@ -1,7 +1,9 @@
 #include "security/Whirlpool0.h"
+#include "CaseText.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,12 @@ struct Vector
     std::string message;
     std::string digestHex;
 };
+
+// Shown in the case list instead of the case's bytes.
+void PrintTo(const Vector& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromStdString(c.message));
+}
 
 // The published vectors of the first Whirlpool (NESSIE set and sphlib). The two "fox" messages are
 // 43 bytes long: they pin the 256-bit length field.

@@ -1,6 +1,8 @@
 #include "sync/FtpListing.h"
+#include "CaseText.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -11,6 +13,12 @@ struct ListingLine
     FtpEntryKind kind;
     const char* name;
 };
+
+// Shown in the case list instead of the case's bytes.
+void PrintTo(const ListingLine& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.line));
+}
 
 class FtpListingLines : public ::testing::TestWithParam<ListingLine>
 {

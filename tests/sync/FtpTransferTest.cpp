@@ -185,6 +185,8 @@ TEST_F(RefusingDeletion, UploadStopsWithAnErrorAndNoUpload)
 TEST_F(FtpTransferTest, DownloadMergesTheServerFile)
 {
     const int local = AddEntry(QStringLiteral("Only here"));
+    // Once exported, an entry the server's file lacks was deleted elsewhere.
+    ExecSql(QStringLiteral("update PELLORA_MAIN set SYNCVERSION = 1"));
     WriteSyncFileAt({MakeSyncItem(3, 1, QStringLiteral("From server"), QStringLiteral("pw"))}, serverFile());
     ASSERT_TRUE(DownloadFromFTP()) << messages.texts().join('\n').toStdString();
     const std::map<int, StoredEntry> stored = StoredEntries();

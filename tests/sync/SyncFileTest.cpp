@@ -1,3 +1,4 @@
+#include "CaseText.h"
 #include "TestEnv.h"
 #include "sync/SyncFileReader.h"
 #include "sync/SyncFileWriter.h"
@@ -5,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -117,6 +119,12 @@ struct BadFile
     const char* data;
 };
 
+// Shown in the case list instead of the case's bytes.
+void PrintTo(const BadFile& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.name));
+}
+
 class SyncFileBadInput : public ::testing::TestWithParam<BadFile>
 {
 };
@@ -174,6 +182,12 @@ struct IntegerCase
     bool ok;
     int value;
 };
+
+// Shown in the case list instead of the case's bytes.
+void PrintTo(const IntegerCase& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.text));
+}
 
 class SyncInteger : public ::testing::TestWithParam<IntegerCase>
 {

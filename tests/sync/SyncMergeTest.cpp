@@ -1,4 +1,5 @@
 #include "sync/SyncMerge.h"
+#include "CaseText.h"
 #include "DbFixture.h"
 #include "SyncTestSupport.h"
 #include "db/DataModule.h"
@@ -10,6 +11,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -70,19 +72,26 @@ TEST_F(SyncMergeTest, EqualOrLowerCounterSkipsTheItem)
     EXPECT_EQ(HistoryCount(key), 1);
 }
 
-// The very text this side holds is no new password; the same password encrypted anew is.
-TEST_F(SyncMergeTest, HistoryRowOnlyWhenTheStoredPasswordTextDiffers)
+// Only a password that differs once decrypted is a new one: the same password encrypted anew (every
+// save has its own seed) adds no history row.
+TEST_F(SyncMergeTest, HistoryRowOnlyWhenTheDecryptedPasswordDiffers)
 {
     const int same = AddEntry(QStringLiteral("Same"), QStringLiteral("pw"));
     const int fresh = AddEntry(QStringLiteral("Fresh"), QStringLiteral("pw"));
+    const int changed = AddEntry(QStringLiteral("Changed"), QStringLiteral("pw"));
+    ExecSql(QStringLiteral("update PELLORA_MAIN set SYNCVERSION = 1"));
     const std::map<int, StoredEntry> stored = StoredEntries();
-    SyncItem unchanged = MakeSyncItem(same, 1, QStringLiteral("Same 2"), QStringLiteral("pw"));
+    SyncItem unchanged = MakeSyncItem(same, 2, QStringLiteral("Same 2"), QStringLiteral("pw"));
     unchanged.sections[kSyncPass] = stored.at(same).pass;
-    WriteSyncFileAt({unchanged, MakeSyncItem(fresh, 1, QStringLiteral("Fresh 2"), QStringLiteral("pw"))});
+    WriteSyncFileAt({unchanged, MakeSyncItem(fresh, 2, QStringLiteral("Fresh 2"), QStringLiteral("pw")),
+                     MakeSyncItem(changed, 2, QStringLiteral("Changed 2"), QStringLiteral("new pw"))});
     ASSERT_TRUE(merge());
     EXPECT_EQ(HistoryCount(same), 1);
-    EXPECT_EQ(HistoryCount(fresh), 2);
+    EXPECT_EQ(HistoryCount(fresh), 1);
+    EXPECT_EQ(HistoryCount(changed), 2);
     EXPECT_EQ(load(same).Title(), QStringLiteral("Same 2"));
+    EXPECT_EQ(load(fresh).Title(), QStringLiteral("Fresh 2"));
+    EXPECT_EQ(load(changed).Pass(), QStringLiteral("new pw"));
 }
 
 TEST_F(SyncMergeTest, MissingEntryComesBackWithTheFilesCounterAndNoIcon)
@@ -99,23 +108,53 @@ TEST_F(SyncMergeTest, MissingEntryComesBackWithTheFilesCounterAndNoIcon)
     EXPECT_EQ(HistoryCount(17), 1);
 }
 
-TEST_F(SyncMergeTest, EntriesTheFileLacksAreDeletedWithTheirHistoryCardsStay)
+// An entry that has been exported and is missing from the file was deleted elsewhere; one that was
+// never exported was made here after the last upload and stays, to be uploaded next.
+TEST_F(SyncMergeTest, ExportedEntriesTheFileLacksAreDeletedNeverExportedOnesStayCardsStay)
 {
-    const int uploaded = AddEntry(QStringLiteral("Uploaded"));
+    const int kept = AddEntry(QStringLiteral("Kept"));
+    const int deletedElsewhere = AddEntry(QStringLiteral("Deleted elsewhere"));
+    ExecSql(QStringLiteral("update PELLORA_MAIN set SYNCVERSION = 1"));
     const int neverUploaded = AddEntry(QStringLiteral("New here"));
+    ExecSql(QStringLiteral("update PELLORA_MAIN set SYNCVERSION = null where PELLORAINDEX = %1")
+                .arg(neverUploaded));
     AddCard(QStringLiteral("Visa"));
-    WriteSyncFileAt({MakeSyncItem(uploaded, 0, QStringLiteral("Uploaded"), QStringLiteral("pw"))});
+    SetNeedsSync(0);
+    WriteSyncFileAt({MakeSyncItem(kept, 1, QStringLiteral("Kept"), QStringLiteral("pw"))});
     ASSERT_TRUE(merge());
-    EXPECT_EQ(StoredEntries().count(neverUploaded), 0u);
-    EXPECT_EQ(HistoryCount(neverUploaded), 0);
-    EXPECT_EQ(StoredEntries().count(uploaded), 1u);
+    EXPECT_EQ(StoredEntries().count(deletedElsewhere), 0u);
+    EXPECT_EQ(HistoryCount(deletedElsewhere), 0);
+    EXPECT_EQ(StoredEntries().count(neverUploaded), 1u);
+    EXPECT_EQ(HistoryCount(neverUploaded), 1);
+    EXPECT_EQ(NeedsSyncText(), QStringLiteral("1"));
+    EXPECT_EQ(StoredEntries().count(kept), 1u);
     EXPECT_EQ(CardCount(), 1);
+}
+
+// Two machines that add an entry before syncing hand out the same key: the local entry, never
+// exported, moves to a free key and the file's entry takes its key.
+TEST_F(SyncMergeTest, ANeverExportedEntryMeetingAnotherUnderItsKeyMovesToAFreeKey)
+{
+    const int local = AddEntry(QStringLiteral("Made here"), QStringLiteral("local pw"));
+    WriteSyncFileAt({MakeSyncItem(local, 1, QStringLiteral("Made there"), QStringLiteral("remote pw")),
+                     MakeSyncItem(local + 5, 1, QStringLiteral("Other"), QStringLiteral("pw"))});
+    ASSERT_TRUE(merge());
+    const std::map<int, StoredEntry> stored = StoredEntries();
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(load(local).Title(), QStringLiteral("Made there"));
+    const int moved = local + 6; // after every key of both sides
+    EXPECT_EQ(load(moved).Title(), QStringLiteral("Made here"));
+    EXPECT_EQ(load(moved).Pass(), QStringLiteral("local pw"));
+    EXPECT_EQ(HistoryCount(moved), 1);
+    EXPECT_EQ(stored.at(moved).syncVersion, QStringLiteral("0"));
+    EXPECT_EQ(NeedsSyncText(), QStringLiteral("1"));
 }
 
 TEST_F(SyncMergeTest, FileWithoutItemsDeletesEveryEntryAndItsHistory)
 {
     AddEntry(QStringLiteral("A"));
     AddEntry(QStringLiteral("B"));
+    ExecSql(QStringLiteral("update PELLORA_MAIN set SYNCVERSION = 1"));
     AddCard(QStringLiteral("Visa"));
     SetNeedsSync(1);
     WriteSyncFileAt({});
@@ -132,6 +171,12 @@ struct BadSyncFile
     QByteArray (*make)();
     const char* names = nullptr; // what the reason must name, when anything
 };
+
+// Shown in the case list instead of the case's bytes.
+void PrintTo(const BadSyncFile& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.name));
+}
 
 class SyncMergeBadFile : public DbFixture, public ::testing::WithParamInterface<BadSyncFile>
 {

@@ -1,4 +1,4 @@
-#include "security/ChangeDbPassword.h"
+#include "db/ChangeDbPassword.h"
 
 #include "app/Language.h"
 #include "app/MessageSeam.h"
