@@ -100,6 +100,15 @@ QString storedRecord(Tdm1& dm)
     return record;
 }
 
+// The wait dialog while the values are rewritten; hidden again before any message about the outcome.
+struct WaitShown
+{
+    explicit WaitShown(const QString& text) { ShowWaitForm(text); }
+    ~WaitShown() { HideWaitForm(); }
+    WaitShown(const WaitShown&) = delete;
+    WaitShown& operator=(const WaitShown&) = delete;
+};
+
 void undo(DbConnection& connection)
 {
     try {
@@ -133,6 +142,7 @@ bool ChangeDbPassword(const QString& oldPassword, const QString& newPassword, co
 
         const QString oldKey = GetDbKey();
         const QString newKey = MakeDbKey(newPassword);
+        const WaitShown wait(GetLangText(335) + QStringLiteral("..."));
         try {
             DbStatement& write = dm.sqlVarIBDAC;
             write.setSql(QStringLiteral("update OPTIONS set DLLSTRING = :DLLSTRING"));
