@@ -76,6 +76,9 @@ bool restoreCanStart(const QString& databasePath, const QString& backupFile)
 
 void TMainFormQV_frm::miChangeDbPasswordLClick()
 {
+    // While locked there is no database to work on.
+    if (!Session::IsLoggedOn())
+        return;
     TChangeDbPassword_frm dialog(this);
     ShowDialog(dialog);
     // The other list takes the new key when it is next shown.
@@ -85,6 +88,8 @@ void TMainFormQV_frm::miChangeDbPasswordLClick()
 
 void TMainFormQV_frm::miBackupDatabaseLClick()
 {
+    if (!Session::IsLoggedOn())
+        return;
     const QString databasePath = Session::HeldDatabasePath();
     DropStayOnTop();
     const QString backupFile =
@@ -110,6 +115,8 @@ void TMainFormQV_frm::miBackupDatabaseLClick()
 
 void TMainFormQV_frm::miRestoreBackupLClick()
 {
+    if (!Session::IsLoggedOn())
+        return;
     const QString databasePath = Session::HeldDatabasePath();
     DropStayOnTop();
     const QString backupFile =
