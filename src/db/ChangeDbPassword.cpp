@@ -8,8 +8,12 @@
 #include "db/SyncFlag.h"
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
+#include "security/Reencryptor.h"
 
 #include <QStringList>
+#include <QThread>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -46,6 +50,7 @@ QString assignments(const QStringList& columns, const QString& separator)
 
 // Every row of the table gets its encrypted columns decrypted with the old key and encrypted with a
 // new random seed under the new key; an empty or missing value becomes the encryption of the empty text.
+// The cipher work runs on every core while this thread writes the rows back in order.
 void reencrypt(Tdm1& dm, const EncryptedTable& table, const QString& oldKey, const QString& newKey)
 {
     const QString name = QString::fromLatin1(table.name);
@@ -54,22 +59,35 @@ void reencrypt(Tdm1& dm, const EncryptedTable& table, const QString& oldKey, con
         QStringLiteral("select %1, %2 from %3")
             .arg(table.keys.join(QStringLiteral(", ")), table.columns.join(QStringLiteral(", ")), name));
     read.open();
-    DbStatement& write = dm.sqlVarIBDAC;
-    write.setSql(QStringLiteral("update %1 set %2 where %3")
-                     .arg(name, assignments(table.columns, QStringLiteral(", ")),
-                          assignments(table.keys, QStringLiteral(" and "))));
+    std::vector<QString> stored;
+    std::vector<std::vector<qint64>> keys;
     for (; !read.eof(); read.next()) {
+        for (const QString& column : table.columns)
+            stored.push_back(read.fieldByName(column).asString());
+        std::vector<qint64> rowKeys;
+        for (const QString& key : table.keys)
+            rowKeys.push_back(read.fieldByName(key).asInt64());
+        keys.push_back(std::move(rowKeys));
+    }
+    read.close();
+
+    Reencryptor cipher(std::move(stored), oldKey, newKey);
+    cipher.start(std::max(1, QThread::idealThreadCount()));
+    DbRepeatedStatement write(dm.MainConnection,
+                              QStringLiteral("update %1 set %2 where %3")
+                                  .arg(name, assignments(table.columns, QStringLiteral(", ")),
+                                       assignments(table.keys, QStringLiteral(" and "))));
+    size_t value = 0;
+    for (const std::vector<qint64>& rowKeys : keys) {
         DbParams& params = write.params();
         params.clear();
         for (const QString& column : table.columns)
-            params.setText(column,
-                           EncryptText(DecryptText(read.fieldByName(column).asString(), oldKey), newKey));
-        for (const QString& key : table.keys)
-            params.setInteger(key, read.fieldByName(key).asInt64());
+            params.setText(column, cipher.take(value++, KeepResponsive));
+        for (int k = 0; k < table.keys.size(); ++k)
+            params.setInteger(table.keys[k], rowKeys[size_t(k)]);
         write.execute();
         KeepResponsive();
     }
-    read.close();
 }
 
 QString storedRecord(Tdm1& dm)
@@ -81,6 +99,15 @@ QString storedRecord(Tdm1& dm)
     read.close();
     return record;
 }
+
+// The wait dialog while the values are rewritten; hidden again before any message about the outcome.
+struct WaitShown
+{
+    explicit WaitShown(const QString& text) { ShowWaitForm(text); }
+    ~WaitShown() { HideWaitForm(); }
+    WaitShown(const WaitShown&) = delete;
+    WaitShown& operator=(const WaitShown&) = delete;
+};
 
 void undo(DbConnection& connection)
 {
@@ -115,6 +142,7 @@ bool ChangeDbPassword(const QString& oldPassword, const QString& newPassword, co
 
         const QString oldKey = GetDbKey();
         const QString newKey = MakeDbKey(newPassword);
+        const WaitShown wait(GetLangText(335) + QStringLiteral("..."));
         try {
             DbStatement& write = dm.sqlVarIBDAC;
             write.setSql(QStringLiteral("update OPTIONS set DLLSTRING = :DLLSTRING"));

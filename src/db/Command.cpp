@@ -360,3 +360,61 @@ QStringList ForEachRow(DbConnection& connection, const QString& sql, const DbPar
     execute(connection, sql, params, &names, handler);
     return names;
 }
+
+struct DbRepeatedStatement::Prepared
+{
+    fb::Ref<IStatement> statement;
+};
+
+DbRepeatedStatement::DbRepeatedStatement(DbConnection& connection, const QString& sql)
+    : m_connection(connection), m_prepared(std::make_unique<Prepared>())
+{
+    if (!m_connection.connected())
+        throw DbError(QStringLiteral("The database is not connected."));
+    const ParsedSql parsed = ParseNamedParameters(sql);
+    m_names = parsed.names;
+    bool started = false;
+    ITransaction* transaction = m_connection.transactionForStatement(&started);
+    try {
+        fb::Status st;
+        FB_TRY
+        const QByteArray text = parsed.sql.toUtf8();
+        m_prepared->statement.reset(m_connection.attachment()->prepare(
+            &st, transaction, static_cast<unsigned>(text.size()), text.constData(), SQL_DIALECT_V6,
+            IStatement::PREPARE_PREFETCH_METADATA));
+        FB_CATCH(QString())
+    } catch (...) {
+        m_connection.finishStatement(started, false);
+        throw;
+    }
+    m_connection.finishStatement(started, true);
+}
+
+// Releasing the statement frees it on the server; a connection that is gone already has freed it.
+DbRepeatedStatement::~DbRepeatedStatement() = default;
+
+qint64 DbRepeatedStatement::execute()
+{
+    if (!m_connection.connected())
+        throw DbError(QStringLiteral("The database is not connected."));
+    const bool utf8 = isUtf8(m_connection);
+    IAttachment* attachment = m_connection.attachment();
+    bool started = false;
+    ITransaction* transaction = m_connection.transactionForStatement(&started);
+    qint64 affected = 0;
+    try {
+        fb::Status st;
+        FB_TRY
+        IStatement* statement = m_prepared->statement.get();
+        Input in = bindInput(statement, attachment, transaction, m_names, m_params, utf8, st);
+        statement->execute(&st, transaction, in.meta.get(), in.buffer.empty() ? nullptr : in.buffer.data(),
+                           nullptr, nullptr);
+        affected = static_cast<qint64>(statement->getAffectedRecords(&st));
+        FB_CATCH(QString())
+    } catch (...) {
+        m_connection.finishStatement(started, false);
+        throw;
+    }
+    m_connection.finishStatement(started, true);
+    return affected;
+}

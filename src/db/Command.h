@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 // The shared engine of queries and statements: prepares the SQL, binds the named parameters, runs it
@@ -33,4 +34,28 @@ public:
 private:
     DbConnection& m_connection;
     DbParams m_params;
+};
+
+// One statement that returns no rows, run many times in a row with new parameter values (a bulk
+// rewrite): prepared once when created and freed with the object, so that each run only binds and
+// executes. Keep it no longer than the loop that needs it.
+class DbRepeatedStatement
+{
+public:
+    // Throws DbError.
+    DbRepeatedStatement(DbConnection& connection, const QString& sql);
+    ~DbRepeatedStatement();
+    DbRepeatedStatement(const DbRepeatedStatement&) = delete;
+    DbRepeatedStatement& operator=(const DbRepeatedStatement&) = delete;
+
+    DbParams& params() { return m_params; }
+    // Runs the statement with the current parameters; throws DbError. Returns the rows affected.
+    qint64 execute();
+
+private:
+    struct Prepared;
+    DbConnection& m_connection;
+    DbParams m_params;
+    QStringList m_names;
+    std::unique_ptr<Prepared> m_prepared;
 };

@@ -7,8 +7,23 @@
 #include "db/UpgradeSteps.h"
 #include "sync/SyncTriggers.h"
 
+#include <QCoreApplication>
+#include <vector>
+
 namespace {
 QString g_loggedOnPath;
+int g_busy = 0;
+std::vector<std::function<void()>> g_whenIdle;
+
+void runWhenIdle()
+{
+    if (g_busy > 0)
+        return;
+    std::vector<std::function<void()>> actions;
+    actions.swap(g_whenIdle);
+    for (const auto& action : actions)
+        action();
+}
 } // namespace
 
 namespace Session {
@@ -63,6 +78,29 @@ void Close()
     g_loggedOnPath.clear();
     if (dm1)
         dm1->CloseDatabase();
+}
+
+BusyScope::BusyScope()
+{
+    ++g_busy;
+}
+
+BusyScope::~BusyScope()
+{
+    if (--g_busy == 0 && !g_whenIdle.empty())
+        QMetaObject::invokeMethod(qApp, &runWhenIdle, Qt::QueuedConnection);
+}
+
+bool IsBusy()
+{
+    return g_busy > 0;
+}
+
+void WhenIdle(std::function<void()> action)
+{
+    g_whenIdle.push_back(std::move(action));
+    if (g_busy == 0)
+        QMetaObject::invokeMethod(qApp, &runWhenIdle, Qt::QueuedConnection);
 }
 
 bool SyncAfterLogon()

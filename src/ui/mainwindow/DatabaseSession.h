@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // The open database as the windows see it: one place that reaches the data module, the opening
 // with the master password and the sync routines.
@@ -20,6 +21,20 @@ bool UpgradeRefused();
 bool Create(const QString& path, const QString& password);
 // Commits and disconnects; the views must be closed first.
 void Close();
+
+// Work on the open database that must run to its end once begun (the change of the master password,
+// backup, restore): while a scope lives, closing and locking wait.
+class BusyScope
+{
+public:
+    BusyScope();
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+};
+bool IsBusy();
+// Runs action once the last BusyScope has ended (from the event loop), or soon when none lives.
+void WhenIdle(std::function<void()> action);
 
 // The sync of the password entries through the FTP server, at the moments the windows reach: each
 // does nothing while "Use FTPSync" is off (leaving a database still marks it as changed).

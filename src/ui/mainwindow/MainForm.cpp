@@ -51,9 +51,6 @@ QStringList TMainFormQV_frm::LaterCommandNames()
 {
     return {QStringLiteral("miPrintPreviewL"),
             QStringLiteral("miLockL"),
-            QStringLiteral("miChangeDbPasswordL"),
-            QStringLiteral("miBackupDatabaseL"),
-            QStringLiteral("miRestoreBackupL"),
             QStringLiteral("miExport"),
             QStringLiteral("miHtml"),
             QStringLiteral("miXml"),
@@ -180,6 +177,9 @@ void TMainFormQV_frm::ConnectCommands()
 
     connect(c.miNewDatabaseL, &QAction::triggered, this, &TMainFormQV_frm::miNewDatabaseLClick);
     connect(c.miAboutL, &QAction::triggered, this, &TMainFormQV_frm::miAboutLClick);
+    connect(c.miChangeDbPasswordL, &QAction::triggered, this, &TMainFormQV_frm::miChangeDbPasswordLClick);
+    connect(c.miBackupDatabaseL, &QAction::triggered, this, &TMainFormQV_frm::miBackupDatabaseLClick);
+    connect(c.miRestoreBackupL, &QAction::triggered, this, &TMainFormQV_frm::miRestoreBackupLClick);
     connect(c.miExitL, &QAction::triggered, this, &TMainFormQV_frm::miExitLClick);
     connect(c.miExit2, &QAction::triggered, this, &TMainFormQV_frm::miExitLClick);
     connect(c.miQuickFilterL, &QAction::triggered, this, &TMainFormQV_frm::miQuickFilterLClick);

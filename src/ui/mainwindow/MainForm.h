@@ -82,6 +82,9 @@ public:
 public Q_SLOTS:
     void FormShow();
     void miNewDatabaseLClick();
+    void miChangeDbPasswordLClick();
+    void miBackupDatabaseLClick();
+    void miRestoreBackupLClick();
     void miOptionsLClick();
     void miAboutLClick();
     void miExitLClick();
@@ -133,6 +136,9 @@ private:
     void FocusGrid();
     void EnableForView(QAction* command, bool enabled);
     void EndApplication();
+    // Closes the database and asks for the logon again, as a lock with its logon prompt does; a
+    // cancelled logon ends the program.
+    void LockForLogon();
 
     QSet<QAction*> m_later;
     int FDataControllerInUse = 0;

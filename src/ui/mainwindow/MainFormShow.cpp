@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QPointer>
 #include <QSplitter>
 
 namespace {
@@ -129,6 +130,15 @@ void TMainFormQV_frm::closeEvent(QCloseEvent* event)
 {
     if (m_closing) {
         event->accept();
+        return;
+    }
+    // Work that rewrites the database finishes first; the window closes right after it.
+    if (Session::IsBusy()) {
+        event->ignore();
+        Session::WhenIdle([window = QPointer<TMainFormQV_frm>(this)] {
+            if (window)
+                window->close();
+        });
         return;
     }
     m_closing = true;

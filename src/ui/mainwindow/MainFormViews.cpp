@@ -50,8 +50,9 @@ void TMainFormQV_frm::RefreshCurrentView()
     const int row = view->currentListRow();
     const int key = row >= 0 ? list->key(row) : -1;
     try {
-        // The list keeps its select, so a filter stays in force.
-        list->reopen();
+        // The list keeps its select, so a filter stays in force; it reads under the key in force now
+        // (the master password may have changed since it was opened).
+        list->open(GetDbKey());
     } catch (const DbError& error) {
         ShowError(error.message());
     }
