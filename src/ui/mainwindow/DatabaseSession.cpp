@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "db/OpenDatabase.h"
 #include "db/UpgradeSteps.h"
+#include "security/MasterKey.h"
 #include "sync/SyncTriggers.h"
 
 namespace {
@@ -63,6 +64,25 @@ void Close()
     g_loggedOnPath.clear();
     if (dm1)
         dm1->CloseDatabase();
+}
+
+void Lock()
+{
+    if (IsLoggedOn())
+        SyncOnLock();
+    g_loggedOnPath.clear();
+    if (dm1) {
+        try {
+            dm1->CloseDatabase();
+        } catch (const DbError&) {
+            // The lock goes on: the database is left all the same.
+        }
+        dm1->MainConnection.setDatabase(QString());
+        dm1->MainConnection.setServer(QString());
+    }
+    // The key opens every field; a locked program keeps nothing that reads them.
+    FDbKeyStr.fill(QLatin1Char(' '));
+    FDbKeyStr.clear();
 }
 
 bool SyncAfterLogon()

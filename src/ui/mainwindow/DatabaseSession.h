@@ -20,6 +20,10 @@ bool UpgradeRefused();
 bool Create(const QString& path, const QString& password);
 // Commits and disconnects; the views must be closed first.
 void Close();
+// Locks the open database: uploads when sync is on, commits, disconnects (errors ignored) and forgets
+// the path and the database key, so that only a new logon opens it again. The views must be closed
+// first.
+void Lock();
 
 // The sync of the password entries through the FTP server, at the moments the windows reach: each
 // does nothing while "Use FTPSync" is off (leaving a database still marks it as changed).

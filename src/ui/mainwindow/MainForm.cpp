@@ -50,7 +50,6 @@ QStringList TMainFormQV_frm::LaterCommandNames()
 {
     return {QStringLiteral("miNewPellora"),
             QStringLiteral("miPrintPreviewL"),
-            QStringLiteral("miLockL"),
             QStringLiteral("miChangeDbPasswordL"),
             QStringLiteral("miBackupDatabaseL"),
             QStringLiteral("miRestoreBackupL"),
@@ -58,8 +57,7 @@ QStringList TMainFormQV_frm::LaterCommandNames()
             QStringLiteral("miHtml"),
             QStringLiteral("miXml"),
             QStringLiteral("miExcel"),
-            QStringLiteral("miTextfile"),
-            QStringLiteral("miLockPellora")};
+            QStringLiteral("miTextfile")};
 }
 
 TMainFormQV_frm::TMainFormQV_frm(const QStringList& arguments, QWidget* parent) : QMainWindow(parent)
@@ -188,6 +186,11 @@ void TMainFormQV_frm::ConnectCommands()
     connect(c.dxBarLargeButton3, &QAction::triggered, this, &TMainFormQV_frm::dxBarLargeButton3Click);
     connect(c.miHelp, &QAction::triggered, this, &TMainFormQV_frm::HelpClick);
     connect(c.miRestoreWindow, &QAction::triggered, this, &TMainFormQV_frm::miRestoreWindowClick);
+    connect(c.miLockL, &QAction::triggered, this, &TMainFormQV_frm::miLockPelloraClick);
+    connect(c.miLockPellora, &QAction::triggered, this, &TMainFormQV_frm::miLockPelloraClick);
+    // Locked by the timer, the logon comes at once only on a window that is on the screen.
+    connect(&timerTimeout, &InactivityTimer::timeout, this,
+            [this] { LockPellora(isVisible() && !isMinimized()); });
     connect(Tray, &TMainTray::doubleClicked, this, &TMainFormQV_frm::TrayIconDblClick);
     connect(cxgPellora, &TItemGrid::focusedViewChanged, this, &TMainFormQV_frm::cxgPelloraFocusedViewChanged);
     for (int level : {TItemGrid::Passwords, TItemGrid::CreditCards}) {
@@ -263,6 +266,7 @@ void TMainFormQV_frm::ApplySettings()
     Tray->setWanted(ReadSettingFlag(QStringLiteral("TrayIcon"), QStringLiteral("Options")));
     const int minutes = ReadSettingInt(QStringLiteral("LockAfterMinutes"), QStringLiteral("Options"));
     timerTimeout.setInterval(minutes > 0 && minutes <= 24 * 60 ? minutes * 60000 : 300000);
+    UpdateInactivityLock();
     cxgPellora->setOddRowColor(ReadSettingFlag(QStringLiteral("OddRowColor"), QStringLiteral("Options")));
 }
 

@@ -8,7 +8,6 @@
 #include "ui/common/DialogRunner.h"
 #include "ui/common/SecretClipboard.h"
 #include "ui/dialogs/KnownDatabases.h"
-#include "ui/dialogs/LogonForm.h"
 #include "ui/dialogs/NewDatabaseForm.h"
 #include "ui/mainwindow/DatabaseSession.h"
 #include "ui/mainwindow/MainCommands.h"
@@ -57,21 +56,16 @@ void TMainFormQV_frm::FormShow()
     if (!done) {
         if (isMinimized())
             showNormal();
-        if (!Session::IsLoggedOn()) {
-            TLogon_frm logon;
-            if (ShowDialog(logon) != QDialog::Accepted) {
-                m_inShow = false;
-                EndApplication();
-                return;
-            }
-            ReopenViews();
-            TranslateForm();
+        if (!Session::IsLoggedOn() && !LogonAgain()) {
+            m_inShow = false;
+            return;
         }
     }
     cxgPellora->focusedView()->setFocus();
     TakeStayOnTopBack();
     Commands->miRestoreWindow->setVisible(false);
     m_inShow = false;
+    UpdateInactivityLock();
 }
 
 int TMainFormQV_frm::ShowDialog(QDialog& dialog)
