@@ -6,7 +6,7 @@
 #include "db/ItemListModel.h"
 #include "security/MasterKey.h"
 #include "ui/common/AppLook.h"
-#include "ui/common/GuiGlobals.h"
+#include "ui/common/SecretClipboard.h"
 #include "ui/dialogs/KnownDatabases.h"
 #include "ui/dialogs/LogonForm.h"
 #include "ui/mainwindow/DatabaseSession.h"
@@ -14,6 +14,9 @@
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MainTray.h"
+#include "ui/views/FindPanel.h"
+#include "ui/widgets/DragValueLabel.h"
+#include "ui/widgets/LinkLabel.h"
 #include "ui/views/ItemGrid.h"
 #include "ui/views/ItemGridView.h"
 
@@ -84,7 +87,10 @@ protected:
         EXPECT_FALSE(window->qryPellora->isOpen());
         EXPECT_EQ(window->cxgPellora->cxgPelloraDBTableView1->model()->rowCount(), 0);
         EXPECT_EQ(window->Details->lTitle->text(), GetLangText(54));
-        EXPECT_TRUE(window->Details->mComment->toPlainText().isEmpty());
+        EXPECT_TRUE(window->Details->memoComment->toPlainText().isEmpty());
+        EXPECT_TRUE(window->Details->lUsername->text().isEmpty());
+        EXPECT_TRUE(window->Details->lURL->text().isEmpty());
+        EXPECT_TRUE(window->cxgPellora->FindPanel1->text().isEmpty());
         EXPECT_FALSE(window->Commands->miLockPellora->isVisible());
         EXPECT_TRUE(window->Commands->miRestoreWindow->isVisible());
         EXPECT_TRUE(window->IsLocked());
@@ -107,7 +113,9 @@ TEST_F(LockingTest, LockEmptiesTheWindowCancelsOpenDialogsAndTheLogonReopensTheV
 {
     ScriptedDialogs script(logons());
     start();
-    window->Details->mComment->setPlainText(QStringLiteral("the comment of Mail"));
+    // The details panel shows the first entry; the find panel holds a search.
+    ASSERT_FALSE(window->Details->lUsername->text().isEmpty());
+    window->cxgPellora->FindPanel1->setText(QStringLiteral("Ma"));
     // An editor and a question it asks are open when the lock comes.
     QDialog editor(window.get());
     editor.open();
@@ -230,7 +238,7 @@ TEST_F(LockingTest, MinimiseOptionsLockAndClearOnlyOurClipboard)
     WriteSettingInt(QStringLiteral("ClearClipboardOnMinimize"), kOptions, 1);
     ScriptedDialogs script(logons());
     start();
-    CopyToClipboard(QStringLiteral("copied secret"));
+    SecretClipboard::instance().copy(QStringLiteral("copied secret"));
     minimize();
     EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
     EXPECT_EQ(logonCount, 0);

@@ -16,10 +16,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSystemTrayIcon>
-#include <QToolButton>
 
 void CloseOpenDialogs()
 {
@@ -108,14 +105,9 @@ bool TMainFormQV_frm::LogonAgain()
 
 void TMainFormQV_frm::ClearWindowSecrets()
 {
+    ClearShownItems();
     Details->lTitle->setText(GetLangText(54));
-    Details->lCardTitle->setText(GetLangText(54));
-    Details->lURL->clear();
-    Details->mComment->clear();
-    Details->bUsernameToClipboard->setEnabled(false);
-    Details->bPasswordToClipboard->setEnabled(false);
-    Details->bShowPassword->setEnabled(false);
-    Details->bShowPIN->setEnabled(false);
+    Details->lCardName->setText(GetLangText(54));
     UpdateRecordCount();
 }
 

@@ -246,6 +246,7 @@ void TMainFormQV_frm::FormCreate(const QStringList& arguments)
     Commands->miTouchMouseModeL->setChecked(touch);
     SetTouchMode(touch);
     ApplyViewSettings();
+    RestoreLayouts();
 
     Details->ShowEntry(nullptr, -1);
     Details->ShowCard(nullptr, -1);

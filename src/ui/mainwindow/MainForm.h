@@ -132,6 +132,9 @@ private:
     void ConnectCommands();
     void RestorePlacement();
     void StorePlacement();
+    // The grid and bar layouts (WindowState.h).
+    void StoreLayouts();
+    void RestoreLayouts();
     void UpdateRecordCount();
     // Commands and details panel that belong to the focused view only.
     void EnableCommandsForView();

@@ -86,39 +86,6 @@ void TMainFormQV_frm::TakeStayOnTopBack()
     SetWindowStayOnTop(this, StayOnTopSetting());
 }
 
-void TMainFormQV_frm::RestorePlacement()
-{
-    if (ReadSettingInt(QStringLiteral("Top"), kPlacement) == 0 || isMaximized())
-        return;
-    const int left = ReadSettingInt(QStringLiteral("Left"), kPlacement);
-    const int top = ReadSettingInt(QStringLiteral("Top"), kPlacement);
-    const int width = ReadSettingInt(QStringLiteral("Width"), kPlacement);
-    const int height = ReadSettingInt(QStringLiteral("Height"), kPlacement);
-    move(left, top);
-    if (width > 0 && height > 0)
-        resize(width, height);
-}
-
-void TMainFormQV_frm::StorePlacement()
-{
-    if (isMaximized()) {
-        WriteSettingInt(QStringLiteral("Maximized"), kPlacement, 1);
-    } else {
-        WriteSettingInt(QStringLiteral("Maximized"), kPlacement, 0);
-        WriteSettingInt(QStringLiteral("Top"), kPlacement, y());
-        WriteSettingInt(QStringLiteral("Left"), kPlacement, x());
-        WriteSettingInt(QStringLiteral("Width"), kPlacement, width());
-        WriteSettingInt(QStringLiteral("Height"), kPlacement, height());
-    }
-    const QList<int> sizes = splitter_IB->sizes();
-    if (sizes.size() == 2)
-        WriteSettingInt(QStringLiteral("InfoBarWidth"), QString(), sizes[1]);
-    WriteSettingInt(QStringLiteral("ShowQuickFilter"), QStringLiteral("Options"),
-                    Commands->miQuickFilterL->isChecked() ? 1 : 0);
-    WriteSettingBool(QStringLiteral("TouchMode"), QStringLiteral("Options"),
-                     Commands->miTouchMouseModeL->isChecked());
-}
-
 void TMainFormQV_frm::closeEvent(QCloseEvent* event)
 {
     if (m_closing) {
@@ -129,6 +96,7 @@ void TMainFormQV_frm::closeEvent(QCloseEvent* event)
     // A value the user copied elsewhere stays on the clipboard.
     SecretClipboard::instance().clearIfOurs();
     StorePlacement();
+    StoreLayouts();
     Session::SyncAtClose();
     hide();
     QApplication::processEvents();

@@ -2,14 +2,13 @@
 #include "ui/mainwindow/MainForm.h"
 
 #include "app/Settings.h"
+#include "ui/common/SecretClipboard.h"
 #include "ui/mainwindow/DatabaseSession.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/MainTray.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QMimeData>
 #include <QWindowStateChangeEvent>
 
 namespace {
@@ -18,15 +17,6 @@ bool optionOn(const char* name)
     return ReadSettingFlag(QString::fromLatin1(name), QStringLiteral("Options"));
 }
 
-// Only a clipboard that still holds a value copied by the program: what the user copied since
-// from elsewhere stays.
-void clearClipboardIfOurs()
-{
-    QClipboard* clipboard = QApplication::clipboard();
-    const QMimeData* data = clipboard->mimeData();
-    if (data && data->hasFormat(QStringLiteral("x-kde-passwordManagerHint")))
-        clipboard->clear();
-}
 } // namespace
 
 void TMainFormQV_frm::changeEvent(QEvent* event)
@@ -48,7 +38,7 @@ void TMainFormQV_frm::MinimizedByUser()
     if (!isMinimized() || m_closing || m_ended)
         return;
     if (optionOn("ClearClipboardOnMinimize"))
-        clearClipboardIfOurs();
+        SecretClipboard::instance().clearIfOurs();
     if (optionOn("LockDatabaseOnMinimize") && Session::IsLoggedOn())
         LockPellora(false);
     if (Tray->isUsable()) {
