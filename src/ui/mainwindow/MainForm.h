@@ -41,6 +41,11 @@ public:
     // at once, or, when the tray icon is in use, when the window is next shown from the tray.
     void LockPellora(bool ShowLogon);
     bool IsLocked() const;
+    // A logout, shutdown or terminate signal: open dialogs are cancelled and the window closes as
+    // through Exit (state saved, upload when sync is on, database closed).
+    void EndSession();
+    // Ends without the display: saves the state and closes the database, nothing on the screen.
+    void EndWithoutDisplay();
     void RefreshCurrentView();
     // Shows a dialog modally under the stay-on-top rule; returns its result.
     int ShowDialog(QDialog& dialog);
@@ -151,6 +156,7 @@ private:
     // Starts the inactivity lock while a database is open and the option is on; stops it otherwise.
     void UpdateInactivityLock();
     void MinimizedByUser();
+    void WatchForExit();
     void RestoredByUser();
 
     QSet<QAction*> m_later;

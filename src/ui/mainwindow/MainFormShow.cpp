@@ -10,6 +10,7 @@
 #include "ui/dialogs/KnownDatabases.h"
 #include "ui/dialogs/NewDatabaseForm.h"
 #include "ui/mainwindow/DatabaseSession.h"
+#include "ui/mainwindow/Locking.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/QuickFilterPanel.h"
 #include "ui/mainwindow/StayOnTop.h"
@@ -22,6 +23,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QSplitter>
+#include <cstdlib>
 
 namespace {
 const QString kPlacement = QStringLiteral("MainFormQV_frm");
@@ -108,6 +110,43 @@ void TMainFormQV_frm::closeEvent(QCloseEvent* event)
     event->accept();
     // The window may have been hidden in the tray: the program ends all the same.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TMainFormQV_frm::EndSession()
+{
+    CloseOpenDialogs();
+    close();
+}
+
+namespace {
+// The display can vanish under the program (its connection breaks and the toolkit ends the process
+// with exit()): the window state is saved and the database closed all the same.
+void endAtExit()
+{
+    if (MainFormQV_frm)
+        MainFormQV_frm->EndWithoutDisplay();
+}
+} // namespace
+
+void TMainFormQV_frm::WatchForExit()
+{
+    // Registered after the database engine first opened a database, so that this runs before the
+    // engine's own clean-up.
+    static bool registered = false;
+    if (!registered && std::atexit(endAtExit) == 0)
+        registered = true;
+}
+
+void TMainFormQV_frm::EndWithoutDisplay()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    StorePlacement();
+    StoreLayouts();
+    qryPellora->close();
+    qryPelloraCard->close();
+    Session::Close();
 }
 
 void TMainFormQV_frm::EndApplication()

@@ -41,6 +41,7 @@ void TMainFormQV_frm::ReopenViews()
     ShowItemDetails();
     Commands->miLockPellora->setVisible(true);
     UpdateInactivityLock();
+    WatchForExit();
 }
 
 void TMainFormQV_frm::RefreshCurrentView()
