@@ -3,7 +3,7 @@
 #include <QString>
 
 // The database key of the open database: the key text of every item field. Set by OpenDatabase,
-// kept after locking (the next logon overwrites it). Written on the main thread only; threads that
+// cleared when the database is locked. Written on the main thread only; threads that
 // decrypt take a copy through GetDbKey before they start.
 extern QString FDbKeyStr;
 // The new database key while a database of the legacy generation is converted; empty otherwise.

@@ -5,6 +5,7 @@
 #include "sync/SyncWorkFile.h"
 #include "ui/common/AppLook.h"
 #include "ui/common/GuiMessages.h"
+#include "ui/common/TermSignal.h"
 #include "ui/dialogs/WaitForm.h"
 #include "ui/mainwindow/MainForm.h"
 
@@ -58,6 +59,12 @@ int main(int argc, char* argv[])
     wait.SetCentreWindow(&window);
     GuiWait waitSeam(wait);
     SetWaitSeam(&waitSeam);
+
+    // A terminate signal or a quit from elsewhere ends as the Exit command does.
+    TermSignalWatcher terminate;
+    QObject::connect(&terminate, &TermSignalWatcher::terminateRequested, &window,
+                     &TMainFormQV_frm::EndSession);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] { window.close(); });
 
     if (!startHidden)
         window.show();

@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "db/OpenDatabase.h"
 #include "db/UpgradeSteps.h"
+#include "security/MasterKey.h"
 #include "sync/SyncTriggers.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,25 @@ void WhenIdle(std::function<void()> action)
     g_whenIdle.push_back(std::move(action));
     if (g_busy == 0)
         QMetaObject::invokeMethod(qApp, &runWhenIdle, Qt::QueuedConnection);
+}
+
+void Lock()
+{
+    if (IsLoggedOn())
+        SyncOnLock();
+    g_loggedOnPath.clear();
+    if (dm1) {
+        try {
+            dm1->CloseDatabase();
+        } catch (const DbError&) {
+            // The lock goes on: the database is left all the same.
+        }
+        dm1->MainConnection.setDatabase(QString());
+        dm1->MainConnection.setServer(QString());
+    }
+    // The key opens every field; a locked program keeps nothing that reads them.
+    FDbKeyStr.fill(QLatin1Char(' '));
+    FDbKeyStr.clear();
 }
 
 bool SyncAfterLogon()

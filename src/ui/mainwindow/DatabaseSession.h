@@ -21,6 +21,10 @@ bool UpgradeRefused();
 bool Create(const QString& path, const QString& password);
 // Commits and disconnects; the views must be closed first.
 void Close();
+// Locks the open database: uploads when sync is on, commits, disconnects (errors ignored) and forgets
+// the path and the database key, so that only a new logon opens it again. The views must be closed
+// first.
+void Lock();
 
 // Work on the open database that must run to its end once begun (the change of the master password,
 // backup, restore): while a scope lives, closing and locking wait.

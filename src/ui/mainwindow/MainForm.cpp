@@ -50,13 +50,11 @@ QWidget* spacer(const QString& name, QWidget* parent, bool horizontal)
 QStringList TMainFormQV_frm::LaterCommandNames()
 {
     return {QStringLiteral("miPrintPreviewL"),
-            QStringLiteral("miLockL"),
             QStringLiteral("miExport"),
             QStringLiteral("miHtml"),
             QStringLiteral("miXml"),
             QStringLiteral("miExcel"),
-            QStringLiteral("miTextfile"),
-            QStringLiteral("miLockPellora")};
+            QStringLiteral("miTextfile")};
 }
 
 TMainFormQV_frm::TMainFormQV_frm(const QStringList& arguments, QWidget* parent) : QMainWindow(parent)
@@ -188,6 +186,11 @@ void TMainFormQV_frm::ConnectCommands()
     connect(c.dxBarLargeButton3, &QAction::triggered, this, &TMainFormQV_frm::dxBarLargeButton3Click);
     connect(c.miHelp, &QAction::triggered, this, &TMainFormQV_frm::HelpClick);
     connect(c.miRestoreWindow, &QAction::triggered, this, &TMainFormQV_frm::miRestoreWindowClick);
+    connect(c.miLockL, &QAction::triggered, this, &TMainFormQV_frm::miLockPelloraClick);
+    connect(c.miLockPellora, &QAction::triggered, this, &TMainFormQV_frm::miLockPelloraClick);
+    // Locked by the timer, the logon comes at once only on a window that is on the screen.
+    connect(&timerTimeout, &InactivityTimer::timeout, this,
+            [this] { LockPellora(isVisible() && !isMinimized()); });
     connect(Tray, &TMainTray::doubleClicked, this, &TMainFormQV_frm::TrayIconDblClick);
     connect(cxgPellora, &TItemGrid::focusedViewChanged, this, &TMainFormQV_frm::cxgPelloraFocusedViewChanged);
     for (int level : {TItemGrid::Passwords, TItemGrid::CreditCards}) {
@@ -243,6 +246,7 @@ void TMainFormQV_frm::FormCreate(const QStringList& arguments)
     Commands->miTouchMouseModeL->setChecked(touch);
     SetTouchMode(touch);
     ApplyViewSettings();
+    RestoreLayouts();
 
     Details->ShowEntry(nullptr, -1);
     Details->ShowCard(nullptr, -1);
@@ -263,6 +267,7 @@ void TMainFormQV_frm::ApplySettings()
     Tray->setWanted(ReadSettingFlag(QStringLiteral("TrayIcon"), QStringLiteral("Options")));
     const int minutes = ReadSettingInt(QStringLiteral("LockAfterMinutes"), QStringLiteral("Options"));
     timerTimeout.setInterval(minutes > 0 && minutes <= 24 * 60 ? minutes * 60000 : 300000);
+    UpdateInactivityLock();
     cxgPellora->setOddRowColor(ReadSettingFlag(QStringLiteral("OddRowColor"), QStringLiteral("Options")));
 }
 

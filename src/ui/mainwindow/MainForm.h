@@ -3,8 +3,9 @@
 #include <QMainWindow>
 #include <QSet>
 #include <QStringList>
-#include <QTimer>
 #include <functional>
+
+#include "ui/common/InactivityTimer.h"
 
 class ItemListModel;
 class QAction;
@@ -35,6 +36,16 @@ public:
 
     void TranslateForm();
     void ReopenViews();
+    // Locks the open database: open dialogs are cancelled, the lists and the details panel emptied,
+    // the database uploaded (when sync is on), committed and closed. With ShowLogon the logon follows
+    // at once, or, when the tray icon is in use, when the window is next shown from the tray.
+    void LockPellora(bool ShowLogon);
+    bool IsLocked() const;
+    // A logout, shutdown or terminate signal: open dialogs are cancelled and the window closes as
+    // through Exit (state saved, upload when sync is on, database closed).
+    void EndSession();
+    // Ends without the display: saves the state and closes the database, nothing on the screen.
+    void EndWithoutDisplay();
     void RefreshCurrentView();
     // Shows a dialog modally under the stay-on-top rule; returns its result.
     int ShowDialog(QDialog& dialog);
@@ -75,7 +86,8 @@ public:
     QLabel* StatusPanel0 = nullptr;
     QLabel* StatusPanel1 = nullptr;
     TMainTray* Tray = nullptr;
-    QTimer timerTimeout;
+    // The inactivity lock; runs while a database is open and LockWhenInactive is on.
+    InactivityTimer timerTimeout;
     ItemListModel* qryPellora = nullptr;
     ItemListModel* qryPelloraCard = nullptr;
 
@@ -95,6 +107,7 @@ public Q_SLOTS:
     void HelpClick();
     void miRestoreWindowClick();
     void TrayIconDblClick();
+    void miLockPelloraClick();
     void cxgPelloraFocusedViewChanged(int previousLevel, int level);
     void miShowAllLClick();
     void qfAClick(const QString& caption, int tag);
@@ -119,6 +132,7 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate(const QStringList& arguments);
@@ -127,6 +141,9 @@ private:
     void ConnectCommands();
     void RestorePlacement();
     void StorePlacement();
+    // The grid and bar layouts (WindowState.h).
+    void StoreLayouts();
+    void RestoreLayouts();
     void UpdateRecordCount();
     // Commands and details panel that belong to the focused view only.
     void EnableCommandsForView();
@@ -139,6 +156,16 @@ private:
     // Closes the database and asks for the logon again, as a lock with its logon prompt does; a
     // cancelled logon ends the program.
     void LockForLogon();
+    // The logon after a lock: OK reopens the views; anything else ends the program (false).
+    bool LogonAgain();
+    // Everything the window shows of the items it no longer holds.
+    void ClearWindowSecrets();
+    void SetLockMark(bool locked);
+    // Starts the inactivity lock while a database is open and the option is on; stops it otherwise.
+    void UpdateInactivityLock();
+    void MinimizedByUser();
+    void WatchForExit();
+    void RestoredByUser();
 
     QSet<QAction*> m_later;
     int FDataControllerInUse = 0;
@@ -147,6 +174,7 @@ private:
     bool m_ended = false;
     bool m_inShow = false;
     bool m_closing = false;
+    bool m_locking = false;
 };
 
 // The one main window; null before it is created and after it is gone.

@@ -145,14 +145,5 @@ void TMainFormQV_frm::miRestoreBackupLClick()
 
 void TMainFormQV_frm::LockForLogon()
 {
-    qryPellora->close();
-    qryPelloraCard->close();
-    Session::Close();
-    TLogon_frm logon;
-    if (ShowDialog(logon) != QDialog::Accepted) {
-        EndApplication();
-        return;
-    }
-    ReopenViews();
-    TranslateForm();
+    LockPellora(true);
 }

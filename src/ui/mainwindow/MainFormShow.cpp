@@ -8,9 +8,9 @@
 #include "ui/common/DialogRunner.h"
 #include "ui/common/SecretClipboard.h"
 #include "ui/dialogs/KnownDatabases.h"
-#include "ui/dialogs/LogonForm.h"
 #include "ui/dialogs/NewDatabaseForm.h"
 #include "ui/mainwindow/DatabaseSession.h"
+#include "ui/mainwindow/Locking.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/QuickFilterPanel.h"
 #include "ui/mainwindow/StayOnTop.h"
@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QSplitter>
+#include <cstdlib>
 
 namespace {
 const QString kPlacement = QStringLiteral("MainFormQV_frm");
@@ -58,21 +59,16 @@ void TMainFormQV_frm::FormShow()
     if (!done) {
         if (isMinimized())
             showNormal();
-        if (!Session::IsLoggedOn()) {
-            TLogon_frm logon;
-            if (ShowDialog(logon) != QDialog::Accepted) {
-                m_inShow = false;
-                EndApplication();
-                return;
-            }
-            ReopenViews();
-            TranslateForm();
+        if (!Session::IsLoggedOn() && !LogonAgain()) {
+            m_inShow = false;
+            return;
         }
     }
     FocusGrid();
     TakeStayOnTopBack();
     Commands->miRestoreWindow->setVisible(false);
     m_inShow = false;
+    UpdateInactivityLock();
 }
 
 int TMainFormQV_frm::ShowDialog(QDialog& dialog)
@@ -91,39 +87,6 @@ void TMainFormQV_frm::DropStayOnTop()
 void TMainFormQV_frm::TakeStayOnTopBack()
 {
     SetWindowStayOnTop(this, StayOnTopSetting());
-}
-
-void TMainFormQV_frm::RestorePlacement()
-{
-    if (ReadSettingInt(QStringLiteral("Top"), kPlacement) == 0 || isMaximized())
-        return;
-    const int left = ReadSettingInt(QStringLiteral("Left"), kPlacement);
-    const int top = ReadSettingInt(QStringLiteral("Top"), kPlacement);
-    const int width = ReadSettingInt(QStringLiteral("Width"), kPlacement);
-    const int height = ReadSettingInt(QStringLiteral("Height"), kPlacement);
-    move(left, top);
-    if (width > 0 && height > 0)
-        resize(width, height);
-}
-
-void TMainFormQV_frm::StorePlacement()
-{
-    if (isMaximized()) {
-        WriteSettingInt(QStringLiteral("Maximized"), kPlacement, 1);
-    } else {
-        WriteSettingInt(QStringLiteral("Maximized"), kPlacement, 0);
-        WriteSettingInt(QStringLiteral("Top"), kPlacement, y());
-        WriteSettingInt(QStringLiteral("Left"), kPlacement, x());
-        WriteSettingInt(QStringLiteral("Width"), kPlacement, width());
-        WriteSettingInt(QStringLiteral("Height"), kPlacement, height());
-    }
-    const QList<int> sizes = splitter_IB->sizes();
-    if (sizes.size() == 2)
-        WriteSettingInt(QStringLiteral("InfoBarWidth"), QString(), sizes[1]);
-    WriteSettingInt(QStringLiteral("ShowQuickFilter"), QStringLiteral("Options"),
-                    Commands->miQuickFilterL->isChecked() ? 1 : 0);
-    WriteSettingBool(QStringLiteral("TouchMode"), QStringLiteral("Options"),
-                     Commands->miTouchMouseModeL->isChecked());
 }
 
 void TMainFormQV_frm::closeEvent(QCloseEvent* event)
@@ -145,6 +108,7 @@ void TMainFormQV_frm::closeEvent(QCloseEvent* event)
     // A value the user copied elsewhere stays on the clipboard.
     SecretClipboard::instance().clearIfOurs();
     StorePlacement();
+    StoreLayouts();
     Session::SyncAtClose();
     hide();
     QApplication::processEvents();
@@ -156,6 +120,43 @@ void TMainFormQV_frm::closeEvent(QCloseEvent* event)
     event->accept();
     // The window may have been hidden in the tray: the program ends all the same.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TMainFormQV_frm::EndSession()
+{
+    CloseOpenDialogs();
+    close();
+}
+
+namespace {
+// The display can vanish under the program (its connection breaks and the toolkit ends the process
+// with exit()): the window state is saved and the database closed all the same.
+void endAtExit()
+{
+    if (MainFormQV_frm)
+        MainFormQV_frm->EndWithoutDisplay();
+}
+} // namespace
+
+void TMainFormQV_frm::WatchForExit()
+{
+    // Registered after the database engine first opened a database, so that this runs before the
+    // engine's own clean-up.
+    static bool registered = false;
+    if (!registered && std::atexit(endAtExit) == 0)
+        registered = true;
+}
+
+void TMainFormQV_frm::EndWithoutDisplay()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    StorePlacement();
+    StoreLayouts();
+    qryPellora->close();
+    qryPelloraCard->close();
+    Session::Close();
 }
 
 void TMainFormQV_frm::EndApplication()

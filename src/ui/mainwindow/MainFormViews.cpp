@@ -23,8 +23,8 @@ ItemListModel* TMainFormQV_frm::ListOf(int level) const
 
 void TMainFormQV_frm::ReopenViews()
 {
-    // The lock badge goes with the lock.
-    setWindowIcon(ProgramIcon());
+    // The lock mark goes with the lock.
+    SetLockMark(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         qryPellora->resetSql();
@@ -39,6 +39,9 @@ void TMainFormQV_frm::ReopenViews()
     QApplication::restoreOverrideCursor();
     UpdateRecordCount();
     ShowItemDetails();
+    Commands->miLockPellora->setVisible(true);
+    UpdateInactivityLock();
+    WatchForExit();
 }
 
 void TMainFormQV_frm::RefreshCurrentView()

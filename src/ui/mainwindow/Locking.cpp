@@ -1,0 +1,124 @@
+// Locking the open database, and logging on again after a lock.
+#include "ui/mainwindow/Locking.h"
+
+#include "app/Language.h"
+#include "db/ItemListModel.h"
+#include "ui/common/AppLook.h"
+#include "ui/dialogs/LogonForm.h"
+#include "ui/mainwindow/DatabaseSession.h"
+#include "ui/mainwindow/DetailsRegion.h"
+#include "ui/mainwindow/MainCommands.h"
+#include "ui/mainwindow/MainForm.h"
+#include "ui/mainwindow/MainTray.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QSystemTrayIcon>
+
+void CloseOpenDialogs()
+{
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (!popup->close())
+            break;
+    }
+    // Topmost first, so that a question asked by an editor is answered before the editor goes.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        auto* dialog = qobject_cast<QDialog*>(*it);
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    }
+}
+
+QIcon LockedProgramIcon()
+{
+    const QIcon program = ProgramIcon();
+    const QIcon lock = CommandIcon(QStringLiteral("lock"));
+    QIcon locked;
+    for (int size : {16, 24, 32, 48, 64, 128}) {
+        QPixmap pixmap = program.pixmap(size, size);
+        QPainter painter(&pixmap);
+        const int badge = qMax(10, size * 9 / 16);
+        const QRect corner(size - badge, size - badge, badge, badge);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(corner);
+        lock.paint(&painter, corner.adjusted(badge / 8, badge / 8, -badge / 8, -badge / 8));
+        painter.end();
+        locked.addPixmap(pixmap);
+    }
+    return locked;
+}
+
+void TMainFormQV_frm::miLockPelloraClick()
+{
+    LockPellora(isVisible());
+}
+
+void TMainFormQV_frm::LockPellora(bool ShowLogon)
+{
+    if (m_locking || m_closing)
+        return;
+    m_locking = true;
+    timerTimeout.stop();
+    DropStayOnTop();
+    // An editor open now is cancelled: nothing half-typed is saved into the database being left.
+    CloseOpenDialogs();
+
+    // The lists overwrite their decrypted texts as they close.
+    qryPellora->close();
+    qryPelloraCard->close();
+    Session::Lock();
+    ClearWindowSecrets();
+
+    Commands->miLockPellora->setVisible(false);
+    Commands->miRestoreWindow->setVisible(true);
+    SetLockMark(true);
+    m_locking = false;
+
+    if (!ShowLogon)
+        return;
+    if (Tray->isUsable()) {
+        // Locked in the tray: the logon comes when the window is shown again.
+        hide();
+        return;
+    }
+    DropStayOnTop();
+    LogonAgain();
+}
+
+bool TMainFormQV_frm::LogonAgain()
+{
+    TLogon_frm logon;
+    if (ShowDialog(logon) != QDialog::Accepted) {
+        EndApplication();
+        return false;
+    }
+    ReopenViews();
+    TranslateForm();
+    return true;
+}
+
+void TMainFormQV_frm::ClearWindowSecrets()
+{
+    ClearShownItems();
+    Details->lTitle->setText(GetLangText(54));
+    Details->lCardName->setText(GetLangText(54));
+    UpdateRecordCount();
+}
+
+void TMainFormQV_frm::SetLockMark(bool locked)
+{
+    const QIcon icon = locked ? LockedProgramIcon() : ProgramIcon();
+    setWindowIcon(icon);
+    Tray->TrayIcon->setIcon(icon);
+}
+
+bool TMainFormQV_frm::IsLocked() const
+{
+    return !Session::IsLoggedOn();
+}
