@@ -5,7 +5,7 @@
 #include "db/DataModule.h"
 #include "db/OpenDatabase.h"
 #include "db/Statement.h"
-#include "security/ChangeDbPassword.h"
+#include "db/ChangeDbPassword.h"
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
 

@@ -1,7 +1,7 @@
 #include "ui/dbsettings/ChangeDbPasswordForm.h"
 
 #include "app/Language.h"
-#include "security/ChangeDbPassword.h"
+#include "db/ChangeDbPassword.h"
 #include "ui/common/AppLook.h"
 #include "ui/mainwindow/DatabaseSession.h"
 #include "ui_ChangeDbPasswordForm.h"

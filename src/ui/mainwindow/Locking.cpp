@@ -63,6 +63,12 @@ void TMainFormQV_frm::LockPellora(bool ShowLogon)
 {
     if (m_locking || m_closing)
         return;
+    // A password change, backup or restore must finish first: leaving the database half-way would
+    // commit half of it.
+    if (Session::IsBusy()) {
+        Session::WhenIdle([this, ShowLogon] { LockPellora(ShowLogon); });
+        return;
+    }
     m_locking = true;
     timerTimeout.stop();
     DropStayOnTop();
