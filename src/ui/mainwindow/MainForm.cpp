@@ -16,6 +16,7 @@
 #include "ui/mainwindow/MainTray.h"
 #include "ui/mainwindow/QuickFilterPanel.h"
 #include "ui/reports/HealthFlow.h"
+#include "ui/reports/ReportCommands.h"
 #include "ui/ribbon/RibbonBar.h"
 #include "ui/views/ItemGrid.h"
 #include "ui/views/ItemGridView.h"
@@ -49,18 +50,9 @@ QWidget* spacer(const QString& name, QWidget* parent, bool horizontal)
 
 QStringList TMainFormQV_frm::LaterCommandNames()
 {
-    return {QStringLiteral("miNewPellora"),
-            QStringLiteral("miPrintPreviewL"),
-            QStringLiteral("miLockL"),
-            QStringLiteral("miChangeDbPasswordL"),
-            QStringLiteral("miBackupDatabaseL"),
-            QStringLiteral("miRestoreBackupL"),
-            QStringLiteral("miExport"),
-            QStringLiteral("miHtml"),
-            QStringLiteral("miXml"),
-            QStringLiteral("miExcel"),
-            QStringLiteral("miTextfile"),
-            QStringLiteral("miLockPellora")};
+    return {QStringLiteral("miNewPellora"),        QStringLiteral("miLockL"),
+            QStringLiteral("miChangeDbPasswordL"), QStringLiteral("miBackupDatabaseL"),
+            QStringLiteral("miRestoreBackupL"),    QStringLiteral("miLockPellora")};
 }
 
 TMainFormQV_frm::TMainFormQV_frm(const QStringList& arguments, QWidget* parent) : QMainWindow(parent)
@@ -155,6 +147,7 @@ void TMainFormQV_frm::ConnectCommands()
         m_later.insert(action);
         action->setEnabled(false);
     }
+    Reports = new TReportCommands(*this);
     connect(QuickFilterPanel, &TQuickFilterPanel::filterClicked, this, &TMainFormQV_frm::qfAClick);
     connect(c.miShowAllL, &QAction::triggered, this, &TMainFormQV_frm::miShowAllLClick);
     connect(c.miExpiredPasswords, &QAction::triggered, this, &TMainFormQV_frm::miExpiredPasswordsClick);

@@ -16,6 +16,7 @@ class TItemGrid;
 class TMainCommands;
 class TMainTray;
 class TQuickFilterPanel;
+class TReportCommands;
 class TRibbonBar;
 
 // The main window: ribbon, quick filter column, the two item lists, the details region and the
@@ -75,6 +76,7 @@ public:
     QLabel* StatusPanel0 = nullptr;
     QLabel* StatusPanel1 = nullptr;
     TMainTray* Tray = nullptr;
+    TReportCommands* Reports = nullptr; // Print Preview and Export
     QTimer timerTimeout;
     ItemListModel* qryPellora = nullptr;
     ItemListModel* qryPelloraCard = nullptr;
