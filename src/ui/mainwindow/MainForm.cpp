@@ -16,6 +16,7 @@
 #include "ui/mainwindow/MainTray.h"
 #include "ui/mainwindow/QuickFilterPanel.h"
 #include "ui/reports/HealthFlow.h"
+#include "ui/reports/ReportCommands.h"
 #include "ui/ribbon/RibbonBar.h"
 #include "ui/views/ItemGrid.h"
 #include "ui/views/ItemGridView.h"
@@ -49,12 +50,8 @@ QWidget* spacer(const QString& name, QWidget* parent, bool horizontal)
 
 QStringList TMainFormQV_frm::LaterCommandNames()
 {
-    return {QStringLiteral("miPrintPreviewL"),
-            QStringLiteral("miExport"),
-            QStringLiteral("miHtml"),
-            QStringLiteral("miXml"),
-            QStringLiteral("miExcel"),
-            QStringLiteral("miTextfile")};
+    // Every command is built; the list stays for commands that come later.
+    return {};
 }
 
 TMainFormQV_frm::TMainFormQV_frm(const QStringList& arguments, QWidget* parent) : QMainWindow(parent)
@@ -149,6 +146,7 @@ void TMainFormQV_frm::ConnectCommands()
         m_later.insert(action);
         action->setEnabled(false);
     }
+    Reports = new TReportCommands(*this);
     connect(QuickFilterPanel, &TQuickFilterPanel::filterClicked, this, &TMainFormQV_frm::qfAClick);
     connect(c.miShowAllL, &QAction::triggered, this, &TMainFormQV_frm::miShowAllLClick);
     connect(c.miExpiredPasswords, &QAction::triggered, this, &TMainFormQV_frm::miExpiredPasswordsClick);

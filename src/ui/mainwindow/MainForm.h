@@ -17,6 +17,7 @@ class TItemGrid;
 class TMainCommands;
 class TMainTray;
 class TQuickFilterPanel;
+class TReportCommands;
 class TRibbonBar;
 
 // The main window: ribbon, quick filter column, the two item lists, the details region and the
@@ -86,6 +87,7 @@ public:
     QLabel* StatusPanel0 = nullptr;
     QLabel* StatusPanel1 = nullptr;
     TMainTray* Tray = nullptr;
+    TReportCommands* Reports = nullptr; // Print Preview and Export
     // The inactivity lock; runs while a database is open and LockWhenInactive is on.
     InactivityTimer timerTimeout;
     ItemListModel* qryPellora = nullptr;

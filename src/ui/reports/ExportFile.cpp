@@ -1,0 +1,96 @@
+#include "ui/reports/ExportFile.h"
+
+#include "ui/common/VersionInfo.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+namespace {
+
+bool saveUserOnly(const QString& path, const QByteArray& data, QString* error)
+{
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    // Before any byte is written, so that no one else can read the file at any moment.
+    ok = ok && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ok = ok && file.write(data) == data.size();
+    ok = ok && file.commit();
+    if (!ok) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+    }
+    return ok;
+}
+
+} // namespace
+
+QString ExportExtension(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Text:
+        return QStringLiteral("txt");
+    case ExportFormat::Xml:
+        return QStringLiteral("xml");
+    case ExportFormat::Excel:
+        return QStringLiteral("xlsx");
+    case ExportFormat::Html:
+        return QStringLiteral("html");
+    }
+    return {};
+}
+
+QString WithExportExtension(const QString& path, ExportFormat format)
+{
+    const QString extension = QLatin1Char('.') + ExportExtension(format);
+    if (path.isEmpty() || path.endsWith(extension, Qt::CaseInsensitive))
+        return path;
+    if (format == ExportFormat::Html && path.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive))
+        return path;
+    return path + extension;
+}
+
+bool ExportReport(const ReportTable& report, ExportFormat format, const QString& path, QString* error)
+{
+    QByteArray data;
+    switch (format) {
+    case ExportFormat::Text:
+        data = ReportAsText(report);
+        break;
+    case ExportFormat::Xml: {
+        const TVersionInfo version;
+        data = ReportAsXml(report, QStringLiteral("%1.%2.%3.%4")
+                                       .arg(version.MajorVersion())
+                                       .arg(version.MinorVersion())
+                                       .arg(version.ReleaseVersion())
+                                       .arg(version.Build()));
+        break;
+    }
+    case ExportFormat::Html:
+        data = ReportAsHtml(report);
+        break;
+    case ExportFormat::Excel: {
+        // The workbook library writes a file of its own: it goes into a folder only the user can
+        // enter, and is then saved to its place like the other formats.
+        QTemporaryDir folder;
+        const QString workbook = folder.filePath(QStringLiteral("export.xlsx"));
+        if (!folder.isValid()) {
+            if (error)
+                *error = folder.errorString();
+            return false;
+        }
+        if (!WriteReportWorkbook(report, workbook, error))
+            return false;
+        QFile file(workbook);
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = file.errorString();
+            return false;
+        }
+        data = file.readAll();
+        break;
+    }
+    }
+    return saveUserOnly(path, data, error);
+}

@@ -1,0 +1,174 @@
+#include "ui/reports/ReportPrinter.h"
+
+#include "app/Language.h"
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+
+const double kMarginMm = 12.7;
+const double kHeaderMm = 6.35;
+const QColor kShade(0xEE, 0xEE, 0xEE);
+const QColor kGroupShade(0xDD, 0xDD, 0xDD);
+
+// Everything the pages need, measured once for the printer.
+struct PageGeometry
+{
+    QRectF paper;
+    QRectF body;
+    double rowHeight = 0;
+    double titleHeight = 0;
+    QList<double> columnWidths;
+};
+
+double mm(const QPrinter& printer, double millimetres)
+{
+    return millimetres / 25.4 * printer.resolution();
+}
+
+PageGeometry measure(const ReportTable& report, QPrinter& printer, const QFont& font, const QFont& title)
+{
+    PageGeometry g;
+    g.paper = printer.paperRect(QPrinter::DevicePixel);
+    g.paper.moveTo(0, 0);
+    const double margin = mm(printer, kMarginMm);
+    g.body = g.paper.adjusted(margin, margin, -margin, -margin);
+    g.rowHeight = QFontMetricsF(font, &printer).height() * 1.5;
+    g.titleHeight = QFontMetricsF(title, &printer).height() * 2.2 + g.rowHeight;
+    // Screen pixels are taken at 96 to the inch; columns wider than the page together are narrowed.
+    double total = 0;
+    for (const ReportColumn& column : report.columns)
+        total += column.width * printer.resolution() / 96.0;
+    const double scale = total > g.body.width() ? g.body.width() / total : 1.0;
+    for (const ReportColumn& column : report.columns)
+        g.columnWidths << column.width * printer.resolution() / 96.0 * scale;
+    return g;
+}
+
+// The rows of each page: the first page also holds the title.
+QList<QPair<int, int>> paginate(const ReportTable& report, const PageGeometry& g)
+{
+    QList<QPair<int, int>> pages;
+    int row = 0;
+    do {
+        const double room = g.body.height() - (pages.isEmpty() ? g.titleHeight : 0) - g.rowHeight;
+        const int fits = qMax(1, int(room / g.rowHeight));
+        const int end = qMin(int(report.rows.size()), row + fits);
+        pages << qMakePair(row, end);
+        row = end;
+    } while (row < report.rows.size());
+    return pages;
+}
+
+void drawCells(QPainter& painter, const PageGeometry& g, double top, const QStringList& cells)
+{
+    double left = g.body.left();
+    const double pad = g.rowHeight * 0.2;
+    for (int c = 0; c < g.columnWidths.size(); ++c) {
+        const QRectF cell(left + pad, top, g.columnWidths[c] - 2 * pad, g.rowHeight);
+        const QString text =
+            painter.fontMetrics().elidedText(cells.value(c), Qt::ElideRight, int(cell.width()));
+        painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, text);
+        left += g.columnWidths[c];
+    }
+}
+
+} // namespace
+
+void SetUpReportPrinter(QPrinter& printer, const ReportTable& report)
+{
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+    printer.setFullPage(true);
+    printer.setDocName(report.title);
+    printer.setCreator(QStringLiteral("Trelvani"));
+}
+
+int PrintReport(const ReportTable& report, QPrinter& printer)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return 0;
+    QFont font(QStringLiteral("Sans Serif"), 9);
+    QFont bold = font;
+    bold.setBold(true);
+    QFont small(QStringLiteral("Sans Serif"), 8);
+    QFont title(QStringLiteral("Sans Serif"), 16);
+    title.setBold(true);
+    const PageGeometry g = measure(report, printer, font, title);
+    const QList<QPair<int, int>> pages = paginate(report, g);
+    const QString printed = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    const double headerLine = mm(printer, kHeaderMm);
+    const double tableWidth = [&g] {
+        double width = 0;
+        for (double column : g.columnWidths)
+            width += column;
+        return width;
+    }();
+
+    for (int page = 0; page < pages.size(); ++page) {
+        if (page > 0)
+            printer.newPage();
+        // Header and footer in the margins.
+        painter.setPen(Qt::darkGray);
+        painter.setFont(small);
+        const QRectF header(g.body.left(), headerLine, g.body.width(), g.body.top() - headerLine);
+        painter.drawText(header, Qt::AlignLeft | Qt::AlignTop, report.title);
+        painter.drawText(header, Qt::AlignRight | Qt::AlignTop, printed);
+        const QRectF footer(g.body.left(), g.body.bottom(), g.body.width(),
+                            g.paper.height() - headerLine - g.body.bottom());
+        painter.drawText(footer, Qt::AlignHCenter | Qt::AlignBottom,
+                         GetLangTextFmt(373, QStringLiteral("%1/%2").arg(page + 1).arg(pages.size())));
+        painter.setPen(Qt::black);
+
+        double top = g.body.top();
+        if (page == 0) {
+            painter.setFont(title);
+            painter.drawText(QRectF(g.body.left(), top, g.body.width(), g.titleHeight - g.rowHeight),
+                             Qt::AlignLeft | Qt::AlignTop, report.title + QLatin1Char('\n'));
+            painter.setFont(bold);
+            painter.drawText(
+                QRectF(g.body.left(), top + g.titleHeight - 2 * g.rowHeight, g.body.width(), g.rowHeight),
+                Qt::AlignLeft | Qt::AlignVCenter, report.view);
+            top += g.titleHeight;
+        }
+        // Column captions, underlined.
+        painter.setFont(bold);
+        QStringList captions;
+        for (const ReportColumn& column : report.columns)
+            captions << column.caption;
+        drawCells(painter, g, top, captions);
+        top += g.rowHeight;
+        painter.drawLine(QPointF(g.body.left(), top), QPointF(g.body.left() + tableWidth, top));
+
+        painter.setFont(font);
+        int dataRow = 0;
+        for (int i = 0; i < pages[page].first; ++i)
+            dataRow = report.rows[i].group ? 0 : dataRow + 1;
+        for (int i = pages[page].first; i < pages[page].second; ++i) {
+            const ReportRow& row = report.rows[i];
+            const QRectF band(g.body.left(), top, tableWidth, g.rowHeight);
+            if (row.group) {
+                painter.fillRect(band, kGroupShade);
+                painter.setFont(bold);
+                painter.drawText(band.adjusted(g.rowHeight * 0.2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                                 row.caption);
+                painter.setFont(font);
+                dataRow = 0;
+            } else {
+                if (dataRow % 2 == 1)
+                    painter.fillRect(band, kShade);
+                drawCells(painter, g, top, row.cells);
+                ++dataRow;
+            }
+            top += g.rowHeight;
+        }
+    }
+    painter.end();
+    return int(pages.size());
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ui/reports/ReportTable.h"
+
+class QPrinter;
+
+// The printed report: A4, margins of 12.7 mm on every side, a header and a footer 6.35 mm from the
+// paper's edges (the title and the date; the page number), the title and the view on the first
+// page, the column captions on every page, the columns in the proportions of their widths on
+// screen (narrowed to the page when wider), every second row shaded grey.
+void SetUpReportPrinter(QPrinter& printer, const ReportTable& report);
+// Paints the report on the printer, one page after the other. Returns the number of pages.
+int PrintReport(const ReportTable& report, QPrinter& printer);

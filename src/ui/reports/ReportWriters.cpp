@@ -1,0 +1,180 @@
+#include "ui/reports/ReportWriters.h"
+
+#include <QRegularExpression>
+#include <QXmlStreamWriter>
+#include <xlsxwriter.h>
+
+namespace {
+
+// A value on one line of the text file.
+QString oneLine(QString value)
+{
+    for (QChar& c : value) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    return value;
+}
+
+} // namespace
+
+QByteArray ReportAsText(const ReportTable& report)
+{
+    QStringList lines;
+    QStringList captions;
+    for (const ReportColumn& column : report.columns)
+        captions << oneLine(column.caption);
+    lines << captions.join(QLatin1Char('\t'));
+    for (const ReportRow& row : report.rows) {
+        if (row.group) {
+            lines << oneLine(row.caption);
+            continue;
+        }
+        QStringList cells;
+        for (const QString& cell : row.cells)
+            cells << oneLine(cell);
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return QByteArray("\xEF\xBB\xBF") +
+           (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+QByteArray ReportAsXml(const ReportTable& report, const QString& programVersion)
+{
+    QByteArray data;
+    QXmlStreamWriter xml(&data);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("TrelvaniExport"));
+    xml.writeAttribute(QStringLiteral("version"), programVersion);
+    xml.writeAttribute(QStringLiteral("title"), report.title);
+    xml.writeAttribute(QStringLiteral("view"), report.view);
+    xml.writeStartElement(QStringLiteral("Columns"));
+    for (const ReportColumn& column : report.columns) {
+        xml.writeStartElement(QStringLiteral("Column"));
+        xml.writeAttribute(QStringLiteral("field"), column.field);
+        xml.writeCharacters(column.caption);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    bool inGroup = false;
+    for (const ReportRow& row : report.rows) {
+        if (row.group) {
+            if (inGroup)
+                xml.writeEndElement();
+            xml.writeStartElement(QStringLiteral("Group"));
+            xml.writeAttribute(QStringLiteral("caption"), row.caption);
+            inGroup = true;
+            continue;
+        }
+        xml.writeStartElement(QStringLiteral("Item"));
+        for (int c = 0; c < report.columns.size(); ++c) {
+            xml.writeStartElement(QStringLiteral("Value"));
+            xml.writeAttribute(QStringLiteral("field"), report.columns[c].field);
+            xml.writeCharacters(row.cells.value(c));
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    if (inGroup)
+        xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return data;
+}
+
+QByteArray ReportAsHtml(const ReportTable& report)
+{
+    QString html;
+    html += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n")
+                .arg(report.title.toHtmlEscaped());
+    html += QStringLiteral("<style>\nbody { font-family: sans-serif; font-size: 10pt; }\n"
+                           "table { border-collapse: collapse; }\n"
+                           "th, td { text-align: left; padding: 2px 8px; border-bottom: 1px solid #ddd; }\n"
+                           "tbody tr:nth-child(even) { background: #eeeeee; }\n"
+                           "tr.group th { background: #e4e7eb; }\n</style>\n</head>\n<body>\n");
+    html += QStringLiteral("<h1>%1</h1>\n<h2>%2</h2>\n<table>\n<thead>\n<tr>")
+                .arg(report.title.toHtmlEscaped(), report.view.toHtmlEscaped());
+    for (const ReportColumn& column : report.columns)
+        html += QStringLiteral("<th>%1</th>").arg(column.caption.toHtmlEscaped());
+    html += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
+    for (const ReportRow& row : report.rows) {
+        if (row.group) {
+            html += QStringLiteral("<tr class=\"group\"><th colspan=\"%1\">%2</th></tr>\n")
+                        .arg(qMax(1, int(report.columns.size())))
+                        .arg(row.caption.toHtmlEscaped());
+            continue;
+        }
+        html += QStringLiteral("<tr>");
+        for (int c = 0; c < report.columns.size(); ++c)
+            html += QStringLiteral("<td>%1</td>").arg(row.cells.value(c).toHtmlEscaped());
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</tbody>\n</table>\n</body>\n</html>\n");
+    return html.toUtf8();
+}
+
+bool WriteReportWorkbook(const ReportTable& report, const QString& path, QString* error)
+{
+    const QByteArray file = path.toLocal8Bit();
+    lxw_workbook* workbook = workbook_new(file.constData());
+    if (!workbook) {
+        if (error)
+            *error = QStringLiteral("The workbook could not be created.");
+        return false;
+    }
+    // Sheet names are at most 31 characters and may not hold some signs.
+    QString sheetName = report.view;
+    sheetName.remove(QRegularExpression(QStringLiteral("[\\[\\]:*?/\\\\]")));
+    sheetName = sheetName.left(31);
+    const QByteArray sheetBytes = sheetName.toUtf8();
+    lxw_worksheet* sheet =
+        workbook_add_worksheet(workbook, sheetBytes.isEmpty() ? nullptr : sheetBytes.constData());
+    lxw_format* heading = workbook_add_format(workbook);
+    format_set_bold(heading);
+    format_set_bottom(heading, LXW_BORDER_THIN);
+    lxw_format* group = workbook_add_format(workbook);
+    format_set_bold(group);
+    format_set_bg_color(group, 0xE4E7EB);
+    lxw_format* shaded = workbook_add_format(workbook);
+    format_set_bg_color(shaded, 0xEEEEEE);
+
+    for (int c = 0; c < report.columns.size(); ++c) {
+        // Excel measures widths in characters of its default font: about 7 pixels each.
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qMax(4.0, report.columns[c].width / 7.0),
+                             nullptr);
+        worksheet_write_string(sheet, 0, lxw_col_t(c), report.columns[c].caption.toUtf8().constData(),
+                               heading);
+    }
+    lxw_row_t line = 1;
+    int dataRow = 0;
+    for (const ReportRow& row : report.rows) {
+        if (row.group) {
+            const QByteArray caption = row.caption.toUtf8();
+            if (report.columns.size() > 1)
+                worksheet_merge_range(sheet, line, 0, line, lxw_col_t(report.columns.size() - 1),
+                                      caption.constData(), group);
+            else
+                worksheet_write_string(sheet, line, 0, caption.constData(), group);
+            ++line;
+            dataRow = 0;
+            continue;
+        }
+        lxw_format* format = dataRow % 2 == 1 ? shaded : nullptr;
+        for (int c = 0; c < report.columns.size(); ++c) {
+            // Every value is written as text, so that Excel takes nothing for a number or a formula.
+            worksheet_write_string(sheet, line, lxw_col_t(c), row.cells.value(c).toUtf8().constData(),
+                                   format);
+        }
+        ++line;
+        ++dataRow;
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+    const lxw_error result = workbook_close(workbook);
+    if (result != LXW_NO_ERROR) {
+        if (error)
+            *error = QString::fromUtf8(lxw_strerror(result));
+        return false;
+    }
+    return true;
+}
