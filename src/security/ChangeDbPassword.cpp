@@ -8,6 +8,7 @@
 #include "db/SyncFlag.h"
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
+#include "sync/FtpSettingsStore.h"
 
 #include <QStringList>
 
@@ -131,6 +132,9 @@ bool ChangeDbPassword(const QString& oldPassword, const QString& newPassword, co
             throw;
         }
         FDbKeyStr = newKey;
+        // The stored FTP and proxy passwords are encrypted under the database key too: without
+        // this they would read back as empty and every transfer would fail its login.
+        RekeyFtpPasswords(oldKey, newKey);
         return true;
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
