@@ -15,6 +15,14 @@ const CalcColumn* findCalc(const ListDefinition& definition, const QString& name
     return nullptr;
 }
 
+// The window's list shows card number and security code; on a terminal, whose output may land in a
+// scroll-back buffer or a log, every card secret is masked unless asked for.
+bool maskedHere(const CalcColumn& calc)
+{
+    return calc.masked || calc.name == QLatin1String("CARDNUMBER_CALC") ||
+           calc.name == QLatin1String("SECURITYCODE_CALC");
+}
+
 } // namespace
 
 const std::vector<ItemColumn>& EntryColumns()
@@ -77,7 +85,7 @@ OutRecord ItemRecord(const ItemListModel& model, int row, const std::vector<Item
     OutRecord record;
     for (const ItemColumn& column : columns) {
         const CalcColumn* calc = findCalc(definition, column.name);
-        if (calc && calc->masked) {
+        if (calc && maskedHere(*calc)) {
             // The list's own masking follows the "PassVisible" setting; here the option decides.
             record.add(column.name,
                        OutValue::text(showSecrets ? model.plainText(row, column.name) : MaskText()));

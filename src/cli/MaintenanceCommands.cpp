@@ -8,6 +8,7 @@
 #include "db/Backup.h"
 #include "db/ChangeDbPassword.h"
 #include "db/DataModule.h"
+#include "db/OpenDatabase.h"
 #include "db/Restore.h"
 
 #include <QFileInfo>
@@ -77,11 +78,13 @@ int RunRestore(const ParsedCommand& command)
     if (!info.isFile() || !info.isReadable())
         throw CliError(QStringLiteral("%1 is not a readable file.").arg(file));
 
-    DatabaseSession session(command.args[0]);
+    // No logon to the database it replaces: that one may be missing or damaged, which is when a
+    // restore is needed. The restored file must open with the backup's master password instead.
+    PrepareDatabaseLayer();
+    const QString password = ReadSecret(GetLangText(79) + QLatin1Char(':'));
     ServiceReport report;
-    const bool restored = RestoreDatabase(dm1->MainConnection.database(), file, report.progress());
-    // The restore leaves the connection closed: the next command logs on with the backup's password.
-    session.abandon();
+    const bool restored =
+        RestoreDatabase(ResolveDatabasePath(command.args[0]), file, report.progress(), password);
     if (!restored)
         report.failed();
     return restored ? kExitOk : kExitError;

@@ -13,6 +13,7 @@
 #include "sync/FtpConnectionTest.h"
 #include "sync/FtpSettingsStore.h"
 #include "sync/FtpTransfer.h"
+#include "sync/FtpUrl.h"
 #include "sync/SyncExport.h"
 #include "sync/SyncFileReader.h"
 #include "sync/SyncMerge.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 
 namespace {
 
@@ -52,6 +54,50 @@ void refuseTarget(const QString& file, bool overwrite)
     if (!overwrite)
         throw CliError(GetLangTextFmt(383, file));
 }
+
+// What a transfer would refuse is refused now, before it is stored: line breaks or NUL in a value
+// (they would end the FTP command it is sent in) and hosts that are no host name or address.
+void checkSettings(const FtpSettings& settings)
+{
+    try {
+        FtpHostForUrl(settings.host, QStringLiteral("FTP host"));
+        if (!settings.proxyHost.isEmpty())
+            FtpHostForUrl(settings.proxyHost, QStringLiteral("proxy host"));
+        CheckFtpValue(QStringLiteral("user name"), settings.user);
+        CheckFtpValue(QStringLiteral("password"), settings.password);
+        CheckFtpValue(QStringLiteral("account"), settings.account);
+        CheckFtpValue(QStringLiteral("directory"), settings.directory);
+        CheckFtpValue(QStringLiteral("proxy user name"), settings.proxyUser);
+        CheckFtpValue(QStringLiteral("proxy password"), settings.proxyPassword);
+    } catch (const FtpError& error) {
+        throw CliError(error.message());
+    }
+}
+
+// While a transfer runs, SIGINT and SIGTERM stop it within a fraction of a second; the command then
+// fails and the database stays as it was (no merge, no raised counters).
+class StopOnSignal
+{
+public:
+    StopOnSignal()
+    {
+        ClearFtpAbort();
+        m_int = std::signal(SIGINT, &StopOnSignal::stop);
+        m_term = std::signal(SIGTERM, &StopOnSignal::stop);
+    }
+    ~StopOnSignal()
+    {
+        std::signal(SIGINT, m_int);
+        std::signal(SIGTERM, m_term);
+    }
+    StopOnSignal(const StopOnSignal&) = delete;
+    StopOnSignal& operator=(const StopOnSignal&) = delete;
+
+private:
+    static void stop(int) { RequestFtpAbort(); }
+    void (*m_int)(int) = SIG_DFL;
+    void (*m_term)(int) = SIG_DFL;
+};
 
 QString trimmedValue(const ParsedCommand& command, const char* option)
 {
@@ -134,6 +180,7 @@ int RunSyncConfigure(const ParsedCommand& command)
     if (!settings.proxyHost.isEmpty())
         settings.proxyPassword =
             ReadSecret(GetLangText(174) + QLatin1Char(' ') + GetLangText(169) + QLatin1Char(':')).trimmed();
+    checkSettings(settings);
 
     const bool wasOn = IsFtpSyncOn();
     // Sync needs a database on this machine (text 175); nothing is written when it is refused.
@@ -161,7 +208,11 @@ int RunSyncUpload(const ParsedCommand& command)
         PrintErr(QStringLiteral("The database has no changes to upload."));
         return kExitOk;
     }
-    const bool uploaded = UploadtoFTP();
+    bool uploaded = false;
+    {
+        const StopOnSignal stopper;
+        uploaded = UploadtoFTP();
+    }
     session.commitAndClose();
     return uploaded ? kExitOk : kExitError;
 }
@@ -169,7 +220,11 @@ int RunSyncUpload(const ParsedCommand& command)
 int RunSyncDownload(const ParsedCommand& command)
 {
     DatabaseSession session(command.args[0]);
-    const bool merged = DownloadFromFTP();
+    bool merged = false;
+    {
+        const StopOnSignal stopper;
+        merged = DownloadFromFTP();
+    }
     session.commitAndClose();
     if (!merged)
         return kExitError;
@@ -184,6 +239,7 @@ int RunSyncTest(const ParsedCommand& command)
     CliSeam().setAnswer(false);
     bool passed = false;
     try {
+        const StopOnSignal stopper;
         passed = TestFtpConnection(LoadFtpSettingsForTransfer());
     } catch (const FtpError& error) {
         CliSeam().setAnswer(std::nullopt);

@@ -2,13 +2,16 @@
 
 #include "app/Language.h"
 #include "app/MessageSeam.h"
+#include "app/ProcessGuard.h"
 #include "db/DataModule.h"
 #include "db/DatabasePath.h"
 #include "db/DbError.h"
+#include "db/FileReplace.h"
 #include "db/HeldDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -25,23 +28,38 @@ bool sameFile(const QString& a, const QString& b)
     return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
-// Deletes an existing backup file when allowed; false when the command ends here.
-bool makeRoom(const QString& databasePath, const QString& backupFile, bool overwrite)
+// Whether an existing file may be replaced: only a regular file that is no database (this one or
+// any other), and only when allowed. False when the command ends here.
+bool mayReplace(const QString& databasePath, const QString& backupFile, bool overwrite)
 {
     const QFileInfo info(backupFile);
     if (!info.exists() && !info.isSymLink())
         return true;
-    if (sameFile(backupFile, databasePath)) {
+    // A device node or FIFO is not looked into: opening it could wait or change it.
+    if (!info.isFile() || sameFile(backupFile, databasePath) || IsFirebirdDatabaseFile(backupFile)) {
         ShowWarning(GetLangText(56));
         return false;
     }
-    if (!overwrite && !AskYesNo(GetLangText(55)))
-        return false;
-    if (!QFile::remove(backupFile)) {
-        ShowWarning(GetLangText(56));
-        return false;
-    }
-    return true;
+    return overwrite || AskYesNo(GetLangText(55));
+}
+
+// The service writes a new file in a private folder beside the target, which it replaces only once
+// the backup is whole: a full disk or a kill never leaves the old backup gone or half a file under its
+// name. The folder of a killed backup is removed by the next one.
+void backupBeside(const QString& databasePath, const QString& backupFile, const ServiceLineHandler& onLine)
+{
+    const QFileInfo link(backupFile);
+    const QFileInfo target(link.isSymLink() && link.exists() ? link.canonicalFilePath() : backupFile);
+    const QString prefix = QStringLiteral(".") + target.fileName() + QStringLiteral(".backup-");
+    RemoveLeftovers(target.absolutePath(), prefix);
+    QTemporaryDir folder(target.absolutePath() + QLatin1Char('/') + LeftoverPrefix(prefix) +
+                         QStringLiteral("XXXXXX"));
+    if (!folder.isValid())
+        throw DbError(QStringLiteral("No file can be written beside %1: %2")
+                          .arg(target.filePath(), folder.errorString()));
+    const QString fresh = folder.filePath(target.fileName());
+    RunBackupService(databasePath, fresh, onLine);
+    ReplaceFileWith(fresh, target.filePath());
 }
 
 } // namespace
@@ -51,7 +69,7 @@ bool BackupDatabase(const QString& databasePath, const QString& backupFile, bool
 {
     const bool local = IsLocalDatabasePath(databasePath);
     // A file on a server's disk is out of our reach: the service itself refuses an existing one.
-    if (local && !makeRoom(databasePath, backupFile, overwrite))
+    if (local && !mayReplace(databasePath, backupFile, overwrite))
         return false;
 
     DbConnection* held = MainConnectionHolding(databasePath);
@@ -61,13 +79,13 @@ bool BackupDatabase(const QString& databasePath, const QString& backupFile, bool
 
     bool ok = true;
     try {
-        RunBackupService(databasePath, backupFile, progress.line);
+        if (local)
+            backupBeside(databasePath, backupFile, progress.line);
+        else
+            RunBackupService(databasePath, backupFile, progress.line);
     } catch (const DbError& error) {
         ok = false;
         report(progress.line, error.message());
-        // Half a backup is no backup; the file did not exist before.
-        if (local)
-            QFile::remove(backupFile);
     }
     report(progress.status, GetLangText(ok ? 59 : 60));
 

@@ -8,11 +8,13 @@
 // the window's "Backup Database" and the command line.
 //
 // An existing backupFile is replaced when overwrite is set, otherwise after Yes to question 55; No
-// ends here. A file that cannot be deleted, or that is the database itself, gets message 56. When
+// ends here. Anything but a regular file, the database itself or any other database file gets
+// message 56 and stays. A local backup is written beside the target under a temporary name and
+// renamed over it only once the service reported success, so the old backup survives a failure. When
 // dm1->MainConnection holds this database, its transaction is committed and it is closed for the
 // service, and connected again with a new transaction afterwards, whatever the outcome (a failed
 // reconnect shows text 139 with the engine's words). The status texts go to progress.status: 58 and
 // 57 while running, 59 when finished, 60 when failed (the service's error text then comes as the
-// last line). A failed backup leaves no file behind. True when the backup was written.
+// last line). A failed backup leaves no new file behind. True when the backup was written.
 bool BackupDatabase(const QString& databasePath, const QString& backupFile, bool overwrite,
                     const ServiceProgress& progress);

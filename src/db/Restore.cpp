@@ -1,24 +1,19 @@
 #include "db/Restore.h"
 
 #include "app/Language.h"
+#include "app/ProcessGuard.h"
 #include "db/DataModule.h"
 #include "db/DatabasePath.h"
 #include "db/DbError.h"
 #include "db/DbSettings.h"
+#include "db/FileReplace.h"
 #include "db/HeldDatabase.h"
+#include "security/MasterKey.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#endif
 
 namespace {
 
@@ -49,7 +44,7 @@ void refuseWhenHeldElsewhere(const QString& databasePath)
 
 // What the service left must be a whole database of ours: a damaged backup can end with the new
 // file still shut down for maintenance, and any other database restores just as well.
-void checkRestored(const QString& path)
+void checkRestored(const QString& path, const QString& masterPassword)
 {
     DbConnection connection;
     connection.setDatabase(path);
@@ -61,16 +56,24 @@ void checkRestored(const QString& path)
     if (query.eof() || query.firstField().asInteger() != 0)
         throw DbError(QStringLiteral("The backup file is incomplete or damaged."));
     bool ours = false;
+    bool opens = true;
     try {
         query.setSql(QStringLiteral("select VERSIONNO, DLLSTRING from OPTIONS"));
         query.open();
-        ours = !query.eof() && !query.fieldByName(QStringLiteral("DLLSTRING")).asString().isEmpty();
+        const QString record =
+            query.eof() ? QString() : query.fieldByName(QStringLiteral("DLLSTRING")).asString();
+        ours = !record.isEmpty();
+        if (ours && !masterPassword.isNull())
+            opens = CheckMasterPassword(query.fieldByName(QStringLiteral("VERSIONNO")).asInteger(), record,
+                                        masterPassword);
     } catch (const DbError&) {
         // no options table: another program's database
     }
     query.close();
     if (!ours)
         throw DbError(QStringLiteral("The backup file does not hold a Trelvani database."));
+    if (!opens)
+        throw DbError(GetLangText(77));
 
     // Marked here rather than after the next logon: the database is not open before then.
     DbStatement mark(connection);
@@ -83,23 +86,8 @@ void checkRestored(const QString& path)
     connection.disconnect();
 }
 
-void replaceFile(const QString& from, const QString& to)
-{
-#ifdef Q_OS_WIN
-    if (!MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
-                     reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw DbError(
-            QStringLiteral("The database file could not be replaced (error %1).").arg(GetLastError()));
-#else
-    // One step: the old file stays whole until the new one stands in its place.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw DbError(QStringLiteral("The database file could not be replaced: %1")
-                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
-#endif
-}
-
-void restoreBeside(const QString& databasePath, const QString& backupFile, const ServiceLineHandler& onLine)
+void restoreBeside(const QString& databasePath, const QString& backupFile, const ServiceLineHandler& onLine,
+                   const QString& masterPassword)
 {
     if (!IsLocalDatabasePath(databasePath))
         throw DbError(QStringLiteral("A database on a server is restored on the server itself."));
@@ -108,32 +96,36 @@ void restoreBeside(const QString& databasePath, const QString& backupFile, const
     // The file itself, not a symbolic link to it, is what gets replaced.
     const QFileInfo target(QFileInfo::exists(databasePath) ? QFileInfo(databasePath).canonicalFilePath()
                                                            : databasePath);
-    // Beside the database, so that the new file takes its place within one file system.
-    QTemporaryDir folder(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                         QStringLiteral(".restore-XXXXXX"));
+    // Beside the database, so that the new file takes its place within one file system. The folder's
+    // name carries our process id: one left by a killed restore is removed here.
+    const QString prefix = QStringLiteral(".") + target.fileName() + QStringLiteral(".restore-");
+    RemoveLeftovers(target.absolutePath(), prefix);
+    QTemporaryDir folder(target.absolutePath() + QLatin1Char('/') + LeftoverPrefix(prefix) +
+                         QStringLiteral("XXXXXX"));
     if (!folder.isValid())
         throw DbError(
             QStringLiteral("No new file can be written beside the database: %1").arg(folder.errorString()));
     const QString fresh = folder.filePath(target.fileName());
 
     RunRestoreService(backupFile, fresh, onLine);
-    checkRestored(fresh);
+    checkRestored(fresh, masterPassword);
     const QFileDevice::Permissions permissions = target.exists()
                                                      ? QFile::permissions(target.filePath())
                                                      : (QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::setPermissions(fresh, permissions);
-    replaceFile(fresh, target.filePath());
+    ReplaceFileWith(fresh, target.filePath());
 }
 
 } // namespace
 
-bool RestoreDatabase(const QString& databasePath, const QString& backupFile, const ServiceProgress& progress)
+bool RestoreDatabase(const QString& databasePath, const QString& backupFile, const ServiceProgress& progress,
+                     const QString& masterPassword)
 {
     if (MainConnectionHolding(databasePath))
         dm1->CloseDatabase();
     report(progress.status, GetLangText(64) + QLatin1Char(' ') + GetLangText(57) + QStringLiteral("..."));
     try {
-        restoreBeside(databasePath, backupFile, progress.line);
+        restoreBeside(databasePath, backupFile, progress.line, masterPassword);
     } catch (const DbError& error) {
         report(progress.line, error.message());
         report(progress.status, GetLangText(66));

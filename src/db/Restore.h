@@ -18,4 +18,9 @@
 // The restored database is marked as needing a sync upload (NEEDSSYNC 1, where its version has the
 // column). The status texts go to progress.status: 64 and 57 while running, 65 when finished, 66
 // when failed (with the reason as the last line). True when the database was replaced.
-bool RestoreDatabase(const QString& databasePath, const QString& backupFile, const ServiceProgress& progress);
+//
+// With a masterPassword (not null), the restored file must open with it before it takes the place of
+// the database (text 77 otherwise): the command line restores without logging on to the database it
+// replaces, which may be missing or damaged.
+bool RestoreDatabase(const QString& databasePath, const QString& backupFile, const ServiceProgress& progress,
+                     const QString& masterPassword = QString());

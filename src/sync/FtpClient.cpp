@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QUrl>
+#include <csignal>
 #include <curl/curl.h>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -43,6 +45,31 @@ void append(CommandList& list, const QString& command)
 }
 
 } // namespace
+
+namespace {
+volatile std::sig_atomic_t g_abort = 0;
+}
+
+void RequestFtpAbort()
+{
+    g_abort = 1;
+}
+
+void ClearFtpAbort()
+{
+    g_abort = 0;
+}
+
+bool FtpAbortRequested()
+{
+    return g_abort != 0;
+}
+
+long FtpDeadlineMs(const FtpTimeouts& timeouts, qint64 bytes)
+{
+    const qint64 seconds = timeouts.baseDeadlineSeconds + bytes / qMax(1, timeouts.minBytesPerSecond);
+    return static_cast<long>(qMin<qint64>(seconds * 1000, std::numeric_limits<long>::max() / 2));
+}
 
 FtpTimeouts GetFtpTimeouts()
 {
@@ -193,8 +220,9 @@ struct FtpClient::Impl
         curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT,
                          static_cast<long>((timeouts.responseMs + 999) / 1000));
         curl_easy_setopt(e, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(timeouts.responseMs));
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(qMax(1, timeouts.lowSpeedBytes)));
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeouts.stallSeconds));
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, FtpDeadlineMs(timeouts, 0));
 
         const QString& user = viaProxy() ? settings.proxyUser : settings.user;
         const QString& password = viaProxy() ? settings.proxyPassword : settings.password;
@@ -265,6 +293,10 @@ struct FtpClient::Impl
             }
             if (done || running == 0)
                 break;
+            if (FtpAbortRequested()) {
+                curl_multi_remove_handle(multi, easy);
+                throw FtpError(QStringLiteral("The transfer was stopped."));
+            }
             curl_multi_poll(multi, nullptr, 0, 20, nullptr);
             KeepResponsive();
         }
@@ -302,6 +334,7 @@ struct FtpClient::Impl
         curl_easy_setopt(easy.get(), CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(easy.get(), CURLOPT_APPEND, 0L);
         curl_easy_setopt(easy.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+        curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS, FtpDeadlineMs(g_timeouts, size));
         curl_easy_setopt(easy.get(), CURLOPT_READFUNCTION, &Impl::onRead);
         curl_easy_setopt(easy.get(), CURLOPT_READDATA, this);
         run(easy.get());
@@ -357,6 +390,7 @@ void FtpClient::List()
     EasyHandle easy = d->newEasy(d->directoryUrl(), quote);
     curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &Impl::onWrite);
     curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, d.get());
+    curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS, FtpDeadlineMs(g_timeouts, kMaxListingBytes));
     try {
         d->run(easy.get());
     } catch (const FtpError&) {
@@ -442,6 +476,7 @@ void FtpClient::Retrieve(const QString& remoteName, const QString& localPath, qi
         curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, &Impl::onWrite);
         curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, d.get());
         curl_easy_setopt(easy.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+        curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS, FtpDeadlineMs(g_timeouts, maxBytes));
         d->run(easy.get());
         if (!file.flush())
             throw FtpError(QStringLiteral("Cannot write \"%1\": %2").arg(localPath, file.errorString()));

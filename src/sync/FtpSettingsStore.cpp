@@ -44,6 +44,16 @@ bool unreadable(const QString& name)
 
 } // namespace
 
+void RekeyFtpPasswords(const QString& oldKey, const QString& newKey)
+{
+    for (const QString& name : {QStringLiteral("FTP Password"), QStringLiteral("Proxy Password")}) {
+        const QString stored = ReadSettingStr(name, section());
+        QString password;
+        if (!stored.isEmpty() && DecryptCheckedText(stored, oldKey, password))
+            WriteSettingStr(name, section(), EncryptText(password, newKey));
+    }
+}
+
 bool StoreFtpPassword(const QString& password)
 {
     return storeSecret(QStringLiteral("FTP Password"), password);

@@ -28,6 +28,10 @@ QString ReadFtpPassword();
 bool StoreProxyPassword(const QString& password);
 QString ReadProxyPassword();
 
+// After a change of the master password: the stored passwords that were encrypted under oldKey are
+// encrypted again under newKey; values under another key stay as they are.
+void RekeyFtpPasswords(const QString& oldKey, const QString& newKey);
+
 // The "FTP Port" and "Proxy Port" fields of the options dialog as numbers: 0 when not a number.
 int FtpPortFromField(const QString& text);
 

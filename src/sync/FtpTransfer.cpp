@@ -131,6 +131,8 @@ bool DownloadFromFTP()
             client.Retrieve(name, path, kMaxSyncFileBytes);
         // The connection is not needed for the merge, and a long merge should not hold it.
         client.Disconnect();
+        if (FtpAbortRequested())
+            throw FtpError(QStringLiteral("The transfer was stopped."));
         if (!onServer) {
             failure = GetLangText(186);
         } else if (!QFile::exists(path)) {

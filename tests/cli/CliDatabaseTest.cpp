@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"ls", "{DB}", "--cards"},
                   {"{MASTER}"},
                   0,
-                  "\\n1 +Amex +\u2022{8} +7777\\n0 +Visa +\u2022{8} +My Bank +999 +12 +2030\\n$"},
+                  "\\n1 +Amex +\u2022{8} +\u2022{8}\\n0 +Visa +\u2022{8} +My Bank +\u2022{8} +12 +2030\\n$"},
                  {{"show", "{DB}", "1", "--cards", "--show-secrets", "--json"},
                   {"{MASTER}"},
                   0,
@@ -304,7 +304,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"rm", "{DB}", "3"}, {"New pass 2"}, 0},
                  // Without --overwrite an existing backup stays as it is.
                  {{"backup", "{DB}", "{DIR}/vault.bak"}, {"New pass 2"}, 1, "^$"},
-                 {{"restore", "{DB}", "{DIR}/vault.bak"}, {"New pass 2"}, 0, "^$", 65},
+                 // The restore asks for the backup's master password, not the replaced database's.
+                 {{"restore", "{DB}", "{DIR}/vault.bak"}, {"New pass 2"}, 1, "^$", 77},
+                 {{"restore", "{DB}", "{DIR}/vault.bak"}, {"{MASTER}"}, 0, "^$", 65},
                  // The restored database has the master password and the entries of its backup.
                  {{"info", "{DB}"}, {"{MASTER}"}, 0, "Entries: +4\\n(.|\\n)*NEEDSSYNC: +1"},
                  {{"backup", "{DB}", "{DIR}/vault.bak", "--overwrite"}, {"{MASTER}"}, 0},
@@ -413,11 +415,11 @@ TEST(CliList, JsonHasTheListColumnsInOrderWithSecretsMasked)
     keys.sort();
     sortedExpected.sort();
     EXPECT_EQ(keys, sortedExpected);
-    // Only the PIN and the phone code are masked; the security code is not.
+    // Every card secret is masked: PIN, phone code, security code and card number.
     EXPECT_EQ(visa.value("PIN_CALC").toString(), kBullets);
     EXPECT_EQ(visa.value("BANKPHONECODE_CALC").toString(), kBullets);
-    EXPECT_EQ(visa.value("SECURITYCODE_CALC").toString(), "999");
-    EXPECT_EQ(visa.value("CARDNUMBER_CALC").toString(), "4111111111111111");
+    EXPECT_EQ(visa.value("SECURITYCODE_CALC").toString(), kBullets);
+    EXPECT_EQ(visa.value("CARDNUMBER_CALC").toString(), kBullets);
 }
 
 TEST(CliList, MasksWithoutTheOptionWhateverTheWindowSettingSays)
@@ -592,6 +594,18 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 0,
                 "--host"},
+        BadCase{"ConfigureHostNoHostName",
+                {"sync", "configure", "{DB}", "--host", "ftp.example.org/evil path"},
+                {"{MASTER}", "pw"},
+                1,
+                0,
+                "FTP host"},
+        BadCase{"ConfigureDirectoryWithLineBreak",
+                {"sync", "configure", "{DB}", "--host", "ftp.example.org", "--directory", "a\r\nDELE x"},
+                {"{MASTER}", "pw"},
+                1,
+                0,
+                "directory"},
         BadCase{"ProxyPortWithoutProxy",
                 {"sync", "configure", "{DB}", "--host", "h", "--proxy-port", "8021"},
                 {"{MASTER}", "pw"},

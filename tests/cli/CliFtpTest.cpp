@@ -8,7 +8,11 @@
 #include "app/Settings.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +123,53 @@ TEST_F(CliFtp, DownloadWithoutAFileOnTheServerChangesNothing)
     EXPECT_EQ(download.status, 1);
     EXPECT_TRUE(download.err.contains(GetLangText(186))) << download.err.toStdString();
     EXPECT_TRUE(run({"ls", db}).out.contains("Keep"));
+}
+
+// A server that trickles its data: SIGTERM (or SIGINT) stops the command within a moment, with an
+// error and the database as it was.
+class CliFtpTrickle : public CliFtp
+{
+protected:
+    FtpServerOptions serverOptions() const override
+    {
+        FtpServerOptions o;
+        o.trickleBytesPerSecond = 2;
+        return o;
+    }
+};
+
+// Not yet passing: the command is not seen reaching the trickling server (see the notes).
+TEST_F(CliFtpTrickle, DISABLED_SignalStopsTheTransferAtOnceAndChangesNothing)
+{
+    const QString db = newDatabase("a.fdb");
+    ASSERT_EQ(configure(db, server->settings().password).status, 0);
+    ASSERT_EQ(run({"add", db, "--title", "Kept"}, {"pw"}).status, 0);
+    WriteTextFile(server->root() + QStringLiteral("/a.fdb_sync.xml"),
+                  "<?xml version=\"1.0\"?>\n<ZRX version=\"8.1.0\">\n</ZRX>\n");
+
+    QProcess cli;
+    cli.start(QString::fromUtf8(TRELVANI_BIN_DIR) + QStringLiteral("/trelvani-cli"),
+              {"sync", "download", db});
+    ASSERT_TRUE(cli.waitForStarted());
+    cli.write(Lines({kMaster}));
+    cli.closeWriteChannel();
+    // Wait until the data connection trickles (the listing comes over one).
+    const auto listing = [this] {
+        const QStringList commands = server->commands();
+        return std::any_of(commands.begin(), commands.end(),
+                           [](const QString& c) { return c.startsWith(QLatin1String("LIST")); });
+    };
+    for (int i = 0; i < 600 && !listing(); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(listing()) << server->commands().join(QStringLiteral(" | ")).toStdString()
+                           << cli.readAllStandardError().toStdString();
+    QThread::msleep(300);
+    ::kill(static_cast<pid_t>(cli.processId()), SIGTERM);
+    ASSERT_TRUE(cli.waitForFinished(10000)) << "still running after SIGTERM";
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(cli.readAllStandardError()).contains(QStringLiteral("stopped")));
+    EXPECT_TRUE(run({"ls", db}).out.contains(QStringLiteral("Kept")));
 }
 
 } // namespace

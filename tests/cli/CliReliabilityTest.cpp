@@ -102,6 +102,58 @@ TEST_F(CliReliability, ExportReplacesAFileOnlyWithOverwriteAndNeverADatabase)
     EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
 }
 
+// The restore needs the backup's master password, not a logon to the database it replaces: it works
+// when that one is missing, cut short or no database at all, and the wrong password changes nothing.
+TEST_F(CliReliability, RestoreWorksWhenTheDatabaseIsDamagedOrMissing)
+{
+    const QString backup = folder + QStringLiteral("/vault.bak");
+    ASSERT_EQ(run({"backup", db, backup}).status, 0);
+    const struct
+    {
+        const char* name;
+        void (*damage)(const QString& path);
+    } cases[] = {
+        {"cut short", [](const QString& path) { QFile(path).resize(1000); }},
+        {"missing", [](const QString& path) { QFile::remove(path); }},
+        {"no database", [](const QString& path) { WriteTextFile(path, "just text"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage(db);
+        const QByteArray damaged = ReadFileBytes(db);
+        CliResult result = RunCli({"restore", db, backup}, Lines({"not the password"}));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(result.err.contains(text(77))) << result.err.toStdString();
+        EXPECT_EQ(ReadFileBytes(db), damaged);
+        result = run({"restore", db, backup});
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+        result = run({"ls", db});
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+        EXPECT_TRUE(result.out.contains(QStringLiteral("Mail")));
+    }
+}
+
+// PIN, card number, security code and phone code stay masked without --show-secrets.
+TEST_F(CliReliability, CardSecretsAreMaskedUnlessAsked)
+{
+    const CliResult added =
+        run({"add-card", db, "--name", "Visa"}, {"4111222233334444", "9876", "765", "5432"});
+    ASSERT_EQ(added.status, 0) << added.err.toStdString();
+    const QString key = added.out.trimmed();
+    for (const QStringList& arguments :
+         {QStringList{"ls", db, "--cards"}, QStringList{"ls", db, "--cards", "--json"},
+          QStringList{"show", db, key, "--cards"}, QStringList{"show", db, key, "--cards", "--json"}}) {
+        const CliResult result = run(arguments);
+        EXPECT_EQ(result.status, 0);
+        for (const char* secret : {"4111222233334444", "9876", "765", "5432"})
+            EXPECT_FALSE(result.out.contains(QString::fromLatin1(secret)))
+                << arguments.join(' ').toStdString();
+    }
+    const CliResult shown = run({"show", db, key, "--cards", "--show-secrets"});
+    for (const char* secret : {"4111222233334444", "9876", "765", "5432"})
+        EXPECT_TRUE(shown.out.contains(QString::fromLatin1(secret)));
+}
+
 struct InvalidInput
 {
     const char* name;

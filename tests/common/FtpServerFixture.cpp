@@ -14,7 +14,7 @@ namespace {
 const char* const kServerScript = R"PY(
 import json, logging, sys
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 cfg = json.loads(sys.argv[1])
@@ -63,6 +63,12 @@ class Handler(FTPHandler):
         self.handle_auth_success(self.authorizer.get_home_dir(self.username), pending, 'Login successful.')
 
 Handler.authorizer = auth
+if cfg['trickle']:
+    class Trickle(ThrottledDTPHandler):
+        ac_out_buffer_size = cfg['trickle']
+        read_limit = cfg['trickle']
+        write_limit = cfg['trickle']
+    Handler.dtp_handler = Trickle
 server = FTPServer(('127.0.0.1', 0), Handler)
 print('PORT', server.address[1], flush=True)
 server.serve_forever(handle_exit=True)
@@ -82,6 +88,7 @@ FtpServer::FtpServer(const FtpServerOptions& options) : m_options(options)
     cfg[QStringLiteral("account")] = options.account;
     cfg[QStringLiteral("proxyUser")] = options.proxyUser;
     cfg[QStringLiteral("proxyPassword")] = options.proxyPassword;
+    cfg[QStringLiteral("trickle")] = options.trickleBytesPerSecond;
     cfg[QStringLiteral("root")] = m_root;
     cfg[QStringLiteral("log")] = m_log;
 

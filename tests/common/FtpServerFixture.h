@@ -22,6 +22,8 @@ struct FtpServerOptions
     // target with "SITE host[:port]", then log on to the target with user and password.
     QString proxyUser;
     QString proxyPassword;
+    // Non-zero: every data connection sends this many bytes a second, a few at a time.
+    int trickleBytesPerSecond = 0;
 };
 
 // A real FTP server (pyftpdlib) on 127.0.0.1 and a free port, serving a fresh folder, started by the

@@ -155,6 +155,25 @@ TEST_F(BackupRestore, BackupThatCannotBeWrittenReportsAndKeepsTheDatabaseOpen)
     EXPECT_EQ(titles().size(), 2);
 }
 
+// The old backup is replaced only by a whole new one: a failing service leaves it as it was, and
+// nothing but a regular file is ever replaced.
+TEST_F(BackupRestore, FailedOverwriteKeepsTheOldBackupAndOddTargetsAreRefused)
+{
+    WriteTextFile(backupFile(), "an older backup");
+    const QString notADatabase = backupFolder + QStringLiteral("/broken.fdb");
+    WriteTextFile(notADatabase, "no database at all");
+    EXPECT_FALSE(BackupDatabase(notADatabase, backupFile(), true, progress()));
+    EXPECT_EQ(ReadFileBytes(backupFile()), QByteArray("an older backup"));
+    EXPECT_EQ(QDir(backupFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+
+    const QString fifo = backupFolder + QStringLiteral("/fifo.bak");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(BackupDatabase(databasePath, fifo, true, progress()));
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    EXPECT_TRUE(messages.contains(GetLangText(56)));
+    EXPECT_TRUE(dm1->MainConnection.inTransaction());
+}
+
 TEST_F(BackupRestore, RestoreReplacesTheDatabaseWithTheBackedUpContent)
 {
     ASSERT_TRUE(BackupDatabase(databasePath, backupFile(), false, progress()));

@@ -8,6 +8,7 @@
 #include "db/SyncFlag.h"
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
+#include "sync/FtpSettingsStore.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -121,6 +122,17 @@ TEST_F(ChangePassword, NewPasswordOpensOldOneNoLongerAndEveryValueReadsTheSame)
     ASSERT_TRUE(OpenDatabase(databasePath, kNew));
     EXPECT_EQ(readValues(true), plain);
     EXPECT_TRUE(ReadNeedsSync());
+}
+
+// The stored FTP and proxy passwords are under the database key as well: after the change they
+// still read back, so the next transfer can log on.
+TEST_F(ChangePassword, StoredFtpPasswordsFollowTheNewKey)
+{
+    ASSERT_TRUE(StoreFtpPassword(QStringLiteral("ftp secret")));
+    ASSERT_TRUE(StoreProxyPassword(QStringLiteral("proxy secret")));
+    ASSERT_TRUE(ChangeDbPassword(kOld, kNew, kNew)) << messages.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ReadFtpPassword(), QStringLiteral("ftp secret"));
+    EXPECT_EQ(ReadProxyPassword(), QStringLiteral("proxy secret"));
 }
 
 TEST_F(ChangePassword, MismatchedConfirmationAndWrongCurrentPasswordWriteNothing)

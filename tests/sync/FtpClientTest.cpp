@@ -164,6 +164,47 @@ TEST_F(FtpClientTest, ServerThatDoesNotAnswerTimesOut)
     EXPECT_FALSE(client.Connected());
 }
 
+class TrickleServer : public FtpServerFixture
+{
+protected:
+    FtpServerOptions serverOptions() const override
+    {
+        FtpServerOptions o;
+        o.trickleBytesPerSecond = 2;
+        return o;
+    }
+};
+
+// Two bytes a second keep a connection alive but would hold the database for ages: a transfer
+// slower than the low-speed limit is aborted, and no file is left.
+TEST_F(TrickleServer, TooSlowTransferIsAborted)
+{
+    WriteTextFile(server->root() + QStringLiteral("/slow.xml"), QByteArray(2000, 'x'));
+    const FtpTimeouts saved = GetFtpTimeouts();
+    FtpTimeouts quick = saved;
+    quick.stallSeconds = 2;
+    SetFtpTimeouts(quick);
+    FtpClient client(server->settings());
+    const QString local = MakeTestFolder(QStringLiteral("slow")) + QStringLiteral("/slow.xml");
+    const QString error = errorOf([&] {
+        client.Connect();
+        client.Retrieve(QStringLiteral("slow.xml"), local, 1 << 20);
+    });
+    SetFtpTimeouts(saved);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(local));
+}
+
+// The deadline grows with what an operation may move.
+TEST(FtpDeadline, GrowsWithTheSizeCap)
+{
+    FtpTimeouts t;
+    t.baseDeadlineSeconds = 10;
+    t.minBytesPerSecond = 1000;
+    EXPECT_EQ(FtpDeadlineMs(t, 0), 10000);
+    EXPECT_EQ(FtpDeadlineMs(t, 5000), 15000);
+}
+
 class RefusingServer : public FtpServerFixture
 {
 protected:
