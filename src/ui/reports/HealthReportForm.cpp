@@ -57,6 +57,8 @@ void THealthReport_frm::ShowReport(const HealthReport& report)
     }
     tvFindings->resizeColumnToContents(0);
     tvFindings->setSortingEnabled(true);
+    // The header's arrow starts as "ascending": the rows must agree with it.
+    tvFindings->sortByColumn(0, Qt::AscendingOrder);
 }
 
 int THealthReport_frm::KeyOfRow(int row) const
