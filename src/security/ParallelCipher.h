@@ -8,7 +8,9 @@
 
 // DecryptText of every value, in order.
 std::vector<QString> DecryptTexts(const std::vector<QString>& stored, const QString& key);
-// CheckDecryptText of every value, in order.
-std::vector<bool> CheckDecryptTexts(const std::vector<QString>& stored, const QString& key);
+// DecryptCheckedText of every value in one pass: the texts go to plain, the answers (true: the value
+// verified under key) are returned, in order.
+std::vector<bool> DecryptCheckedTexts(const std::vector<QString>& stored, const QString& key,
+                                      std::vector<QString>& plain);
 // EncryptText of every value with a random seed each, in order.
 std::vector<QString> EncryptTexts(const std::vector<QString>& plain, const QString& key);

@@ -47,8 +47,8 @@ ImportPlan MapSyncFile(const QByteArray& data)
         for (const int section : secrets)
             stored.push_back(item.sections[size_t(section)]);
     const QString key = GetDbKey();
-    const std::vector<bool> valid = CheckDecryptTexts(stored, key);
-    const std::vector<QString> plain = DecryptTexts(stored, key);
+    std::vector<QString> plain;
+    const std::vector<bool> valid = DecryptCheckedTexts(stored, key, plain);
 
     ImportPlan plan;
     plan.format = ImportFormat::SyncFile;
