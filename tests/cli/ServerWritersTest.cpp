@@ -101,6 +101,23 @@ public:
     QString password() const { return m_password; }
 
 private:
+    // The processes whose parent is `pid`, read from /proc.
+    static QStringList childrenOf(const QByteArray& pid)
+    {
+        QStringList children;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ...": the name may hold blanks, so count from its closing bracket.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields[1] == pid)
+                children << entry;
+        }
+        return children;
+    }
+
     void stop()
     {
         QFile pid(m_pidFile);
@@ -108,9 +125,11 @@ private:
             return;
         const QByteArray number = pid.readAll().trimmed();
         pid.close();
-        // Ending the guard ends the server it watches.
-        if (!number.isEmpty())
-            QProcess::execute(QStringLiteral("kill"), {QString::fromLatin1(number)});
+        // Ending the guard leaves the server it started running: end both.
+        if (!number.isEmpty()) {
+            const QStringList children = childrenOf(number);
+            QProcess::execute(QStringLiteral("kill"), QStringList{QString::fromLatin1(number)} + children);
+        }
         for (int i = 0; i < 100 && serverAnswers(); ++i)
             QThread::msleep(100);
         QFile::remove(m_pidFile);
