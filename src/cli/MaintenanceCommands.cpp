@@ -6,7 +6,7 @@
 #include "cli/Output.h"
 #include "cli/SecretInput.h"
 #include "db/Backup.h"
-#include "db/ChangeDbPassword.h"
+#include "sync/ChangeMasterPassword.h"
 #include "db/DataModule.h"
 #include "db/OpenDatabase.h"
 #include "db/Restore.h"
@@ -48,7 +48,7 @@ int RunPasswd(const ParsedCommand& command)
     if (newPassword == confirmation && newPassword.trimmed().isEmpty())
         throw CliError(QStringLiteral("The master password must not be empty."));
     // Reports a mismatch (text 115) and any failure itself; nothing is changed then.
-    if (!ChangeDbPassword(session.masterPassword(), newPassword, confirmation))
+    if (!ChangeMasterPassword(session.masterPassword(), newPassword, confirmation))
         throw CliError(QString());
     session.commitAndClose();
     return kExitOk;

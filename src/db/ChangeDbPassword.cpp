@@ -9,7 +9,6 @@
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
 #include "security/Reencryptor.h"
-#include "sync/FtpSettingsStore.h"
 
 #include <QStringList>
 #include <QThread>
@@ -160,9 +159,6 @@ bool ChangeDbPassword(const QString& oldPassword, const QString& newPassword, co
             throw;
         }
         FDbKeyStr = newKey;
-        // The stored FTP and proxy passwords are encrypted under the database key too: without
-        // this they would read back as empty and every transfer would fail its login.
-        RekeyFtpPasswords(oldKey, newKey);
         return true;
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));

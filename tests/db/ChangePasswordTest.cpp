@@ -8,6 +8,7 @@
 #include "db/SyncFlag.h"
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
+#include "sync/ChangeMasterPassword.h"
 #include "sync/FtpSettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ TEST_F(ChangePassword, StoredFtpPasswordsFollowTheNewKey)
 {
     ASSERT_TRUE(StoreFtpPassword(QStringLiteral("ftp secret")));
     ASSERT_TRUE(StoreProxyPassword(QStringLiteral("proxy secret")));
-    ASSERT_TRUE(ChangeDbPassword(kOld, kNew, kNew)) << messages.texts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(ChangeMasterPassword(kOld, kNew, kNew)) << messages.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ReadFtpPassword(), QStringLiteral("ftp secret"));
     EXPECT_EQ(ReadProxyPassword(), QStringLiteral("proxy secret"));
 }

@@ -1,7 +1,7 @@
 #include "ui/dbsettings/ChangeDbPasswordForm.h"
 
 #include "app/Language.h"
-#include "db/ChangeDbPassword.h"
+#include "sync/ChangeMasterPassword.h"
 #include "ui/common/AppLook.h"
 #include "ui/mainwindow/DatabaseSession.h"
 #include "ui_ChangeDbPasswordForm.h"
@@ -66,7 +66,7 @@ void TChangeDbPassword_frm::bOkClick()
     {
         // The main window waits with closing and locking until the database is consistent again.
         const Session::BusyScope busy;
-        changed = ChangeDbPassword(eOldPassword->text(), eNewPassword->text(), eConfirmation->text());
+        changed = ChangeMasterPassword(eOldPassword->text(), eNewPassword->text(), eConfirmation->text());
     }
     QApplication::restoreOverrideCursor();
     m_busy = false;

@@ -1,0 +1,13 @@
+#include "sync/ChangeMasterPassword.h"
+#include "db/ChangeDbPassword.h"
+#include "security/MasterKey.h"
+#include "sync/FtpSettingsStore.h"
+
+bool ChangeMasterPassword(const QString& oldPassword, const QString& newPassword, const QString& confirmation)
+{
+    const QString oldKey = GetDbKey();
+    if (!ChangeDbPassword(oldPassword, newPassword, confirmation))
+        return false;
+    RekeyFtpPasswords(oldKey, GetDbKey());
+    return true;
+}
