@@ -161,6 +161,12 @@ struct InvalidInput
     QByteArray input;
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const InvalidInput& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CliInvalidUtf8 : public CliReliability, public testing::WithParamInterface<InvalidInput>
 {
 };

@@ -1,5 +1,6 @@
 // The generator, the common-password list and the strength meter that the editors and the command
 // line share.
+#include "CaseText.h"
 #include "security/CommonPasswords.h"
 #include "security/PasswordGenerator.h"
 #include "security/PasswordStrength.h"
@@ -19,6 +20,12 @@ struct StrengthCase
     int textId;
     unsigned rgb;
 };
+
+// Test listings name the case, not its bytes.
+void PrintTo(const StrengthCase& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.password));
+}
 
 class StrengthMeter : public testing::TestWithParam<StrengthCase>
 {
@@ -71,6 +78,12 @@ struct CommonCase
     bool common;
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const CommonCase& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.password));
+}
+
 class CommonPasswords : public testing::TestWithParam<CommonCase>
 {
 };
@@ -104,6 +117,12 @@ struct AlphabetCase
     PasswordCharSets sets;
     const char* alphabet;
 };
+
+// Test listings name the case, not its bytes.
+void PrintTo(const AlphabetCase& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.alphabet));
+}
 
 class Generator : public testing::TestWithParam<AlphabetCase>
 {

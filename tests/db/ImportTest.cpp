@@ -27,6 +27,12 @@ struct CsvCase
     std::vector<std::pair<int, QStringList>> rows; // line, fields
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const CsvCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CsvReading : public testing::TestWithParam<CsvCase>
 {
 };
@@ -67,6 +73,12 @@ struct BadCsvCase
     int textId;
     int line;
 };
+
+// Test listings name the case, not its bytes.
+void PrintTo(const BadCsvCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BadCsv : public testing::TestWithParam<BadCsvCase>
 {
@@ -156,6 +168,12 @@ struct FormatCase
     const char* group;
     const char* notes;
 };
+
+// Test listings name the case, not its bytes.
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ImportFormats : public Import, public testing::WithParamInterface<FormatCase>
 {

@@ -229,6 +229,12 @@ struct BadCardCase
     int textId;
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const BadCardCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CardEditorBadInput : public CardEditorTest, public ::testing::WithParamInterface<BadCardCase>
 {
 };

@@ -70,6 +70,12 @@ struct EnableCase
     bool enabled;
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const EnableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ChangePasswordOkEnabling : public ::testing::TestWithParam<EnableCase>
 {
 protected:

@@ -27,6 +27,12 @@ struct TabOrderCase
     std::function<QLineEdit*(QDialog&)> pathField;
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const TabOrderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::unique_ptr<QDialog> filledLogon()
 {
     auto dialog = std::make_unique<TLogon_frm>();

@@ -84,6 +84,12 @@ struct StrengthCase
     unsigned rgb;
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const StrengthCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class StrengthMeter : public EntryEditorTest, public ::testing::WithParamInterface<StrengthCase>
 {
 };
@@ -134,6 +140,12 @@ struct ExpiryCase
     int daysValid;
     int textId;
 };
+
+// Test listings name the case, not its bytes.
+void PrintTo(const ExpiryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ExpiryLine : public ::testing::TestWithParam<ExpiryCase>
 {
@@ -522,6 +534,12 @@ struct StartLengthCase
     int length;
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const StartLengthCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class GeneratorStartLength : public EntryEditorTest, public ::testing::WithParamInterface<StartLengthCase>
 {
 };
@@ -559,6 +577,12 @@ struct SetsCase
     bool upper, lower, digits, signs;
     const char* pattern;
 };
+
+// Test listings name the case, not its bytes.
+void PrintTo(const SetsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GeneratorSets : public ::testing::TestWithParam<SetsCase>
 {
@@ -631,6 +655,12 @@ struct CandidateCase
     const char* link;
     std::vector<const char*> addresses;
 };
+
+// Test listings name the case, not its bytes.
+void PrintTo(const CandidateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FaviconAddresses : public ::testing::TestWithParam<CandidateCase>
 {
@@ -727,6 +757,12 @@ struct FailingAnswer
     LocalHttpServer::Kind kind;
     QByteArray body;
 };
+
+// Test listings name the case, not its bytes.
+void PrintTo(const FailingAnswer& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class IconFetchFails : public IconFetchTest, public ::testing::WithParamInterface<FailingAnswer>
 {

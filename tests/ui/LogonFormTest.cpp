@@ -1,3 +1,4 @@
+#include "CaseText.h"
 #include "UiTestSupport.h"
 
 #include "app/Language.h"
@@ -28,6 +29,13 @@ struct EnableCase
     const char* password;
     bool enabled;
 };
+
+// Test listings name the case, not its bytes.
+void PrintTo(const EnableCase& c, std::ostream* os)
+{
+    *os << CaseText(
+        QStringLiteral("%1 %2").arg(QString::fromUtf8(c.database), QString::fromUtf8(c.password)));
+}
 
 class LogonOkEnabling : public ::testing::TestWithParam<EnableCase>
 {

@@ -382,6 +382,12 @@ struct CardValue
     const char* button;
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const CardValue& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class CardCopyTest : public MainWindowItemsTest, public ::testing::WithParamInterface<CardValue>
 {
 };

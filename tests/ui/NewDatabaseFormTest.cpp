@@ -1,3 +1,4 @@
+#include "CaseText.h"
 #include "UiTestSupport.h"
 
 #include "app/Language.h"
@@ -21,6 +22,14 @@ struct EnableCase
     const char* confirmation;
     bool enabled;
 };
+
+// Test listings name the case, not its bytes.
+void PrintTo(const EnableCase& c, std::ostream* os)
+{
+    *os << CaseText(QStringLiteral("%1 %2 %3")
+                        .arg(QString::fromUtf8(c.path), QString::fromUtf8(c.password),
+                             QString::fromUtf8(c.confirmation)));
+}
 
 class NewDatabaseOkEnabling : public ::testing::TestWithParam<EnableCase>
 {
@@ -49,6 +58,12 @@ struct CompletionCase
     const char* typed;
     const char* kept;
 };
+
+// Test listings name the case, not its bytes.
+void PrintTo(const CompletionCase& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.typed));
+}
 
 class DatabaseNameCompletion : public ::testing::TestWithParam<CompletionCase>
 {
@@ -89,6 +104,12 @@ struct LocationCase
     const char* name; // inside the test folder; "@" stands for the folder
     bool valid;
 };
+
+// Test listings name the case, not its bytes.
+void PrintTo(const LocationCase& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.name));
+}
 
 class NewDatabaseLocation : public NewDatabaseFormTest, public ::testing::WithParamInterface<LocationCase>
 {

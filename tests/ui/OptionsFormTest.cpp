@@ -221,6 +221,12 @@ struct SyncSwitchCase
     bool marked;
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const SyncSwitchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SyncSwitch : public OptionsFormTest, public ::testing::WithParamInterface<SyncSwitchCase>
 {
 };
@@ -268,6 +274,12 @@ struct BadFtpCase
     const char* value;
     int textId;
 };
+
+// Test listings name the case, not its bytes.
+void PrintTo(const BadFtpCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BadFtpField : public OptionsFormTest, public ::testing::WithParamInterface<BadFtpCase>
 {

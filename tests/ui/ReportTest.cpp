@@ -142,6 +142,12 @@ struct FormatCase
     std::function<Rows(const QString&)> read;
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const FormatCase kFormats[] = {
     {"Textfile", &TMainCommands::miTextfile, "txt", readText},
     {"Xml", &TMainCommands::miXml, "xml", readXml},
@@ -287,6 +293,12 @@ struct PrintCase
     bool asked;
     bool clear;
 };
+
+// Test listings name the case, not its bytes.
+void PrintTo(const PrintCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PrintPreview : public ReportTest, public ::testing::WithParamInterface<PrintCase>
 {

@@ -1,3 +1,4 @@
+#include "CaseText.h"
 #include "UiTestSupport.h"
 
 #include "app/Language.h"
@@ -20,6 +21,12 @@ struct VersionCase
     const char* text;
     const char* feedback;
 };
+
+// Test listings name the case, not its bytes.
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << c.text;
+}
 
 class VersionTextTest : public ::testing::TestWithParam<VersionCase>
 {
@@ -79,6 +86,12 @@ struct AddressCase
     const char* typed;
     const char* opened; // empty: refused
 };
+
+// Test listings name the case, not its bytes.
+void PrintTo(const AddressCase& c, std::ostream* os)
+{
+    *os << CaseText(QString::fromUtf8(c.typed));
+}
 
 class WebAddressTest : public ::testing::TestWithParam<AddressCase>
 {

@@ -233,6 +233,12 @@ struct PlacementCase
     bool kept;
 };
 
+// Test listings name the case, not its bytes.
+void PrintTo(const PlacementCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PlacementOnScreenTest : public ::testing::TestWithParam<PlacementCase>
 {
 };
