@@ -7,6 +7,7 @@
 #include "cli/DatabaseSession.h"
 #include "cli/Output.h"
 #include "cli/SecretInput.h"
+#include "cli/StopSignals.h"
 #include "db/DatabasePath.h"
 #include "db/SyncFlag.h"
 #include "sync/FtpClient.h"
@@ -73,31 +74,6 @@ void checkSettings(const FtpSettings& settings)
         throw CliError(error.message());
     }
 }
-
-// While a transfer runs, SIGINT and SIGTERM stop it within a fraction of a second; the command then
-// fails and the database stays as it was (no merge, no raised counters).
-class StopOnSignal
-{
-public:
-    StopOnSignal()
-    {
-        ClearFtpAbort();
-        m_int = std::signal(SIGINT, &StopOnSignal::stop);
-        m_term = std::signal(SIGTERM, &StopOnSignal::stop);
-    }
-    ~StopOnSignal()
-    {
-        std::signal(SIGINT, m_int);
-        std::signal(SIGTERM, m_term);
-    }
-    StopOnSignal(const StopOnSignal&) = delete;
-    StopOnSignal& operator=(const StopOnSignal&) = delete;
-
-private:
-    static void stop(int) { RequestFtpAbort(); }
-    void (*m_int)(int) = SIG_DFL;
-    void (*m_term)(int) = SIG_DFL;
-};
 
 QString trimmedValue(const ParsedCommand& command, const char* option)
 {
@@ -210,7 +186,7 @@ int RunSyncUpload(const ParsedCommand& command)
     }
     bool uploaded = false;
     {
-        const StopOnSignal stopper;
+        const TransferStopScope stopper;
         uploaded = UploadtoFTP();
     }
     session.commitAndClose();
@@ -222,7 +198,7 @@ int RunSyncDownload(const ParsedCommand& command)
     DatabaseSession session(command.args[0]);
     bool merged = false;
     {
-        const StopOnSignal stopper;
+        const TransferStopScope stopper;
         merged = DownloadFromFTP();
     }
     session.commitAndClose();
@@ -239,7 +215,7 @@ int RunSyncTest(const ParsedCommand& command)
     CliSeam().setAnswer(false);
     bool passed = false;
     try {
-        const StopOnSignal stopper;
+        const TransferStopScope stopper;
         passed = TestFtpConnection(LoadFtpSettingsForTransfer());
     } catch (const FtpError& error) {
         CliSeam().setAnswer(std::nullopt);

@@ -5,6 +5,7 @@
 #include "cli/CliMessages.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
+#include "cli/StopSignals.h"
 #include "db/DataModule.h"
 #include "sync/SyncWorkFile.h"
 
@@ -68,6 +69,7 @@ int run(const QStringList& arguments)
 int main(int argc, char* argv[])
 {
     ProtectProcessMemory();
+    InstallStopSignals();
     QCoreApplication app(argc, argv);
     RemoveSyncLeftovers();
     SetMessages(&CliSeam());

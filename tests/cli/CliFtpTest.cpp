@@ -138,8 +138,7 @@ protected:
     }
 };
 
-// Not yet passing: the command is not seen reaching the trickling server (see the notes).
-TEST_F(CliFtpTrickle, DISABLED_SignalStopsTheTransferAtOnceAndChangesNothing)
+TEST_F(CliFtpTrickle, SignalStopsTheTransferAtOnceAndChangesNothing)
 {
     const QString db = newDatabase("a.fdb");
     ASSERT_EQ(configure(db, server->settings().password).status, 0);
@@ -152,6 +151,8 @@ TEST_F(CliFtpTrickle, DISABLED_SignalStopsTheTransferAtOnceAndChangesNothing)
               {"sync", "download", db});
     ASSERT_TRUE(cli.waitForStarted());
     cli.write(Lines({kMaster}));
+    // Without an event loop the password reaches the pipe only here.
+    ASSERT_TRUE(cli.waitForBytesWritten(5000));
     cli.closeWriteChannel();
     // Wait until the data connection trickles (the listing comes over one).
     const auto listing = [this] {
