@@ -94,6 +94,12 @@ std::optional<QString> readLine()
 
 } // namespace
 
+void RestoreTerminalEcho()
+{
+    if (g_echoOff)
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
+}
+
 bool StdinIsTerminal()
 {
     return isatty(STDIN_FILENO) == 1;

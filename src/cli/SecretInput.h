@@ -20,3 +20,7 @@ QString ReadRemainingText(const QString& prompt);
 
 // The next secret, or a CliError telling that the input ended.
 QString ReadSecret(const QString& prompt);
+
+// Puts the terminal's echo back when a secret is being asked for right now; for a program that is
+// about to die of a signal.
+void RestoreTerminalEcho();

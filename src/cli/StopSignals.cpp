@@ -1,37 +1,65 @@
 #include "cli/StopSignals.h"
+#include "cli/SecretInput.h"
 #include "sync/FtpSettings.h"
 
+#include <atomic>
 #include <csignal>
+#include <pthread.h>
+#include <signal.h>
+#include <thread>
 
 namespace {
 
-volatile std::sig_atomic_t g_transferRunning = 0;
+std::atomic<bool> g_transferRunning{false};
 
-void onStopSignal(int signalNumber)
+sigset_t stopSignals()
 {
-    if (g_transferRunning) {
-        RequestFtpAbort();
-        return;
-    }
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
+}
+
+[[noreturn]] void dieOf(int signalNumber)
+{
+    RestoreTerminalEcho();
     std::signal(signalNumber, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signalNumber);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
     std::raise(signalNumber);
+    std::_Exit(128 + signalNumber);
 }
 
 } // namespace
 
 void InstallStopSignals()
 {
-    std::signal(SIGINT, onStopSignal);
-    std::signal(SIGTERM, onStopSignal);
+    const sigset_t set = stopSignals();
+    // Every thread started from now on inherits the blocked signals.
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread([set] {
+        for (;;) {
+            int signalNumber = 0;
+            if (sigwait(&set, &signalNumber) != 0)
+                continue;
+            if (g_transferRunning)
+                RequestFtpAbort();
+            else
+                dieOf(signalNumber);
+        }
+    }).detach();
 }
 
 TransferStopScope::TransferStopScope()
 {
     ClearFtpAbort();
-    g_transferRunning = 1;
+    g_transferRunning = true;
 }
 
 TransferStopScope::~TransferStopScope()
 {
-    g_transferRunning = 0;
+    g_transferRunning = false;
 }
