@@ -24,6 +24,7 @@ bool hasDisplay()
 int main(int argc, char* argv[])
 {
     ProtectProcessMemory();
+    RouteTermSignals();
     if (!hasDisplay()) {
         std::fprintf(stderr,
                      "Trelvani needs a graphical desktop and none was found; use trelvani-cli instead.\n");

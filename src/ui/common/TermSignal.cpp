@@ -1,20 +1,27 @@
 #include "ui/common/TermSignal.h"
+#include "app/SignalThread.h"
 
 #include <QSocketNotifier>
+#include <atomic>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 int g_pipe[2] = {-1, -1};
-
-// Only what is safe in a signal handler: one write to the pipe the event loop watches.
-void onSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
-}
+std::atomic<bool> g_watching{false};
 } // namespace
+
+void RouteTermSignals()
+{
+    RouteSignalsToThread({SIGTERM, SIGINT, SIGHUP}, [](int signalNumber) {
+        if (!g_watching)
+            DieOfSignal(signalNumber);
+        // One byte to the pipe the event loop watches.
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
+    });
+}
 
 TermSignalWatcher::TermSignalWatcher(QObject* parent) : QObject(parent)
 {
@@ -27,21 +34,12 @@ TermSignalWatcher::TermSignalWatcher(QObject* parent) : QObject(parent)
         m_notifier->setEnabled(false);
         Q_EMIT terminateRequested();
     });
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signal, &action, nullptr);
+    g_watching = true;
 }
 
 TermSignalWatcher::~TermSignalWatcher()
 {
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signal, &action, nullptr);
+    g_watching = false;
     for (int& end : g_pipe) {
         if (end >= 0)
             ::close(end);
