@@ -127,6 +127,28 @@ QString GetLangTextFmt(int id, const QString& argument)
     return trimControls(text);
 }
 
+QString GetLangTextArgs(int id, const QStringList& arguments)
+{
+    if (id < 0 || id >= g_lines.size()) {
+        ShowInfo(QString::fromLatin1(kProblem));
+        return QString();
+    }
+    const QString text = g_lines[id].mid(5);
+    const QLatin1String placeholder("%s");
+    QString result;
+    int from = 0;
+    for (const QString& argument : arguments) {
+        const int at = text.indexOf(placeholder, from, Qt::CaseInsensitive);
+        if (at < 0)
+            break;
+        result += QStringView(text).mid(from, at - from);
+        result += argument;
+        from = at + 2;
+    }
+    result += text.mid(from).remove(placeholder, Qt::CaseInsensitive);
+    return trimControls(result);
+}
+
 QString GetActiveLanguageName()
 {
     const QString header = g_lines.isEmpty() ? QString() : g_lines[0];

@@ -14,6 +14,9 @@ bool LoadLanguageFile();
 bool LoadLanguageFileFrom(const QString& path);
 QString GetLangText(int id);
 QString GetLangTextFmt(int id, const QString& argument);
+// For texts with several "%s": each one takes the next argument, in order. The arguments are inserted
+// as they are (a "%s" inside one stays), so paths and messages from elsewhere pass unchanged.
+QString GetLangTextArgs(int id, const QStringList& arguments);
 QString GetActiveLanguageName();
 QString GetTranslatorName();
 // Path of the language file for a display name (case-insensitive match in the language folder).

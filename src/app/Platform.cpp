@@ -1,5 +1,7 @@
 #include "app/Platform.h"
 
+#include "app/Language.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -136,19 +138,19 @@ void CopyFileContents(const QString& source, const QString& target)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("Cannot open " + source + ": " + in.errorString()).toStdString());
+        throw std::runtime_error(GetLangTextArgs(410, {source, in.errorString()}).toStdString());
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
-        throw std::runtime_error(("Cannot create " + target + ": " + out.errorString()).toStdString());
+        throw std::runtime_error(GetLangTextArgs(261, {target, out.errorString()}).toStdString());
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            throw std::runtime_error(("Cannot read " + source + ": " + in.errorString()).toStdString());
+            throw std::runtime_error(GetLangTextArgs(410, {source, in.errorString()}).toStdString());
         if (out.write(chunk) != chunk.size())
-            throw std::runtime_error(("Cannot write " + target + ": " + out.errorString()).toStdString());
+            throw std::runtime_error(GetLangTextArgs(254, {target, out.errorString()}).toStdString());
     }
     if (!out.commit())
-        throw std::runtime_error(("Cannot write " + target + ": " + out.errorString()).toStdString());
+        throw std::runtime_error(GetLangTextArgs(254, {target, out.errorString()}).toStdString());
 }
 
 qint64 FileSizeOf(const QString& path)

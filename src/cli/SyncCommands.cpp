@@ -61,15 +61,10 @@ void refuseTarget(const QString& file, bool overwrite)
 void checkSettings(const FtpSettings& settings)
 {
     try {
-        FtpHostForUrl(settings.host, QStringLiteral("FTP host"));
+        FtpHostForUrl(settings.host, FtpFieldName(166));
         if (!settings.proxyHost.isEmpty())
-            FtpHostForUrl(settings.proxyHost, QStringLiteral("proxy host"));
-        CheckFtpValue(QStringLiteral("user name"), settings.user);
-        CheckFtpValue(QStringLiteral("password"), settings.password);
-        CheckFtpValue(QStringLiteral("account"), settings.account);
-        CheckFtpValue(QStringLiteral("directory"), settings.directory);
-        CheckFtpValue(QStringLiteral("proxy user name"), settings.proxyUser);
-        CheckFtpValue(QStringLiteral("proxy password"), settings.proxyPassword);
+            FtpHostForUrl(settings.proxyHost, FtpFieldName(166, true));
+        CheckFtpValues(settings);
     } catch (const FtpError& error) {
         throw CliError(error.message());
     }

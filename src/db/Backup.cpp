@@ -55,8 +55,7 @@ void backupBeside(const QString& databasePath, const QString& backupFile, const 
     QTemporaryDir folder(target.absolutePath() + QLatin1Char('/') + LeftoverPrefix(prefix) +
                          QStringLiteral("XXXXXX"));
     if (!folder.isValid())
-        throw DbError(QStringLiteral("No file can be written beside %1: %2")
-                          .arg(target.filePath(), folder.errorString()));
+        throw DbError(GetLangTextArgs(267, {target.filePath(), folder.errorString()}));
     const QString fresh = folder.filePath(target.fileName());
     RunBackupService(databasePath, fresh, onLine);
     ReplaceFileWith(fresh, target.filePath());

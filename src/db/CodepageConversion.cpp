@@ -1,6 +1,7 @@
 #include "db/CodepageConversion.h"
 
 #include "app/CodePage.h"
+#include "app/Language.h"
 #include "app/Parallel.h"
 #include "app/WaitSeam.h"
 #include "db/DataModule.h"
@@ -97,7 +98,7 @@ void convertEntries(Tdm1& dm, const Keys& keys)
         try {
             write.execute();
         } catch (const DbError& error) {
-            throw DbError(QStringLiteral("Entry %1: %2").arg(key).arg(error.message()), error.codes());
+            throw DbError(GetLangTextArgs(279, {QString::number(key), error.message()}), error.codes());
         }
         KeepResponsive();
     }
@@ -124,8 +125,9 @@ void convertHistory(Tdm1& dm, const Keys& keys)
         try {
             write.execute();
         } catch (const DbError& error) {
-            throw DbError(QStringLiteral("History %1/%2: %3").arg(key).arg(listNr).arg(error.message()),
-                          error.codes());
+            throw DbError(
+                GetLangTextArgs(285, {QString::number(listNr), QString::number(key), error.message()}),
+                error.codes());
         }
         KeepResponsive();
     }

@@ -1,5 +1,6 @@
 #include "db/DataModule.h"
 
+#include "app/Language.h"
 #include "db/Blobs.h"
 #include "db/DbError.h"
 #include "db/NewDatabase.h"
@@ -120,6 +121,6 @@ void DataModuleDestroy()
 DbConnection& ConnectedMainConnection()
 {
     if (!dm1 || !dm1->MainConnection.connected())
-        throw DbError(QStringLiteral("No database is open."));
+        throw DbError(GetLangText(402));
     return dm1->MainConnection;
 }

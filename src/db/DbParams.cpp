@@ -1,5 +1,6 @@
 #include "db/DbParams.h"
 
+#include "app/Language.h"
 #include "db/DbError.h"
 
 #include <QFile>
@@ -57,10 +58,10 @@ void DbParams::loadFromFile(const QString& name, const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("Cannot read the file %1: %2").arg(path, file.errorString()));
+        throw DbError(GetLangTextArgs(410, {path, file.errorString()}));
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw DbError(QStringLiteral("Cannot read the file %1: %2").arg(path, file.errorString()));
+        throw DbError(GetLangTextArgs(410, {path, file.errorString()}));
     setBytes(name, data);
 }
 

@@ -1,5 +1,6 @@
 #include "db/DbService.h"
 
+#include "app/Language.h"
 #include "app/WaitSeam.h"
 #include "db/DatabasePath.h"
 #include "db/DbSettings.h"
@@ -47,7 +48,7 @@ public:
         m_service.reset(dispatcher->attachServiceManager(
             &status, manager.constData(), spb->getBufferLength(&status), spb->getBuffer(&status)));
         dispatcher->release();
-        FB_CATCH(QStringLiteral("Cannot reach the service manager"))
+        FB_CATCH(GetLangText(277))
     }
     ~Service()
     {

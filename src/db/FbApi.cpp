@@ -1,5 +1,6 @@
 #include "db/FbApi.h"
 
+#include "app/Language.h"
 #include "db/FbEnvironment.h"
 
 #include <vector>
@@ -26,7 +27,7 @@ void raise(const Firebird::IStatus* status, const QString& context)
     util()->formatStatus(buffer, sizeof buffer, const_cast<Firebird::IStatus*>(status));
     QString message = QString::fromUtf8(buffer).trimmed();
     if (message.isEmpty())
-        message = QStringLiteral("Unknown database error");
+        message = GetLangText(278);
     if (!context.isEmpty())
         message = context + QLatin1Char('\n') + message;
 

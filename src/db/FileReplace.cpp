@@ -1,5 +1,6 @@
 #include "db/FileReplace.h"
 
+#include "app/Language.h"
 #include "db/DbError.h"
 
 #include <QDir>
@@ -19,10 +20,9 @@ void ReplaceFileWith(const QString& from, const QString& to)
     if (!MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
                      reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw DbError(QStringLiteral("%1 could not be replaced (error %2).").arg(to).arg(GetLastError()));
+        throw DbError(GetLangTextArgs(272, {to, QString::number(GetLastError())}));
 #else
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw DbError(QStringLiteral("%1 could not be replaced: %2")
-                          .arg(to, QString::fromLocal8Bit(std::strerror(errno))));
+        throw DbError(GetLangTextArgs(272, {to, QString::fromLocal8Bit(std::strerror(errno))}));
 #endif
 }

@@ -1,5 +1,6 @@
 #include "db/Keys.h"
 
+#include "app/Language.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 
@@ -11,10 +12,7 @@ int KeyAfter(const DbValue& largest, const QString& what)
         return 0;
     const qint64 value = largest.asInt64();
     if (value >= std::numeric_limits<int>::max())
-        throw DbError(
-            QStringLiteral("No new %1 can be given: the largest one (%2) leaves no room for another.")
-                .arg(what)
-                .arg(value));
+        throw DbError(GetLangTextArgs(275, {what, QString::number(value)}));
     return static_cast<int>(value + 1);
 }
 
@@ -25,5 +23,5 @@ int NextKey(DbConnection& connection, const QString& table, const QString& keyCo
     query.open();
     if (query.eof())
         return 0;
-    return KeyAfter(query.firstField(), QStringLiteral("key in %1").arg(table));
+    return KeyAfter(query.firstField(), table);
 }

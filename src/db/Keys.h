@@ -11,5 +11,5 @@ class DbValue;
 int NextKey(DbConnection& connection, const QString& table, const QString& keyColumn);
 
 // The number after a column's largest value as a select of max() gave it: 0 for null, max + 1
-// otherwise. Throws DbError naming `what` when max + 1 does not fit a key.
+// otherwise. Throws DbError naming the table `what` when max + 1 does not fit a key.
 int KeyAfter(const DbValue& largest, const QString& what);

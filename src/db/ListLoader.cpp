@@ -1,5 +1,6 @@
 #include "db/ListLoader.h"
 
+#include "app/Language.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
 #include "db/RowSetReader.h"
@@ -10,7 +11,7 @@ namespace {
 DbConnection& mainConnection()
 {
     if (!dm1)
-        throw DbError(QStringLiteral("The database is not open."));
+        throw DbError(GetLangText(402));
     return dm1->MainConnection;
 }
 

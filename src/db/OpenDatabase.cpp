@@ -29,10 +29,7 @@ QString openFailureText(const QString& path, const DbError& error)
 {
     QString details = error.message();
     if (error.isDatabaseInUse())
-        details =
-            QStringLiteral("The database is already open in another program (another Trelvani window or "
-                           "trelvani-cli). Close it there and try again.\n") +
-            details;
+        details = GetLangText(265) + QLatin1Char('\n') + details;
     QString text = GetLangText(139);
     if (!IsLocalDatabasePath(path))
         text += QStringLiteral("\n\n") + GetLangText(140);
@@ -52,7 +49,7 @@ Options readOptions(Tdm1& dm)
     query.setSql(QStringLiteral("select VERSIONNO, DLLSTRING from OPTIONS"));
     query.open();
     if (query.eof())
-        throw DbError(QStringLiteral("The file holds no options row; it is not a Trelvani database."));
+        throw DbError(GetLangText(266));
     return {query.fieldByName(QStringLiteral("VERSIONNO")).asInteger(),
             query.fieldByName(QStringLiteral("DLLSTRING")).asString()};
 }

@@ -21,7 +21,7 @@ void addHistoryRow(DbConnection& connection, int key, const QString& pass, const
         QStringLiteral("select max(LISTNR) as LISTNR from PELLORA_HISTORY where PELLORAINDEX = :KEY"));
     next.params().setInteger(QStringLiteral("KEY"), key);
     next.open();
-    const int listNr = next.eof() ? 0 : KeyAfter(next.firstField(), QStringLiteral("history number"));
+    const int listNr = next.eof() ? 0 : KeyAfter(next.firstField(), QStringLiteral("PELLORA_HISTORY"));
 
     DbStatement insert(connection);
     insert.setSql(QStringLiteral("insert into PELLORA_HISTORY (PELLORAINDEX, LISTNR, PASS, MODIFIEDDATE) "

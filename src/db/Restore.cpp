@@ -36,8 +36,7 @@ void refuseWhenHeldElsewhere(const QString& databasePath)
         probe.connect();
     } catch (const DbError& error) {
         if (error.isDatabaseInUse())
-            throw DbError(QStringLiteral("The database is open in another program; close it there first.\n") +
-                          error.message());
+            throw DbError(GetLangText(265) + QLatin1Char('\n') + error.message());
         // A damaged database is what a restore is for.
     }
 }
@@ -54,7 +53,7 @@ void checkRestored(const QString& path, const QString& masterPassword)
     query.setSql(QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE"));
     query.open();
     if (query.eof() || query.firstField().asInteger() != 0)
-        throw DbError(QStringLiteral("The backup file is incomplete or damaged."));
+        throw DbError(GetLangText(268));
     bool ours = false;
     bool opens = true;
     try {
@@ -71,7 +70,7 @@ void checkRestored(const QString& path, const QString& masterPassword)
     }
     query.close();
     if (!ours)
-        throw DbError(QStringLiteral("The backup file does not hold a Trelvani database."));
+        throw DbError(GetLangText(269));
     if (!opens)
         throw DbError(GetLangText(77));
 
@@ -90,7 +89,7 @@ void restoreBeside(const QString& databasePath, const QString& backupFile, const
                    const QString& masterPassword)
 {
     if (!IsLocalDatabasePath(databasePath))
-        throw DbError(QStringLiteral("A database on a server is restored on the server itself."));
+        throw DbError(GetLangText(270));
     refuseWhenHeldElsewhere(databasePath);
 
     // The file itself, not a symbolic link to it, is what gets replaced.
@@ -103,8 +102,7 @@ void restoreBeside(const QString& databasePath, const QString& backupFile, const
     QTemporaryDir folder(target.absolutePath() + QLatin1Char('/') + LeftoverPrefix(prefix) +
                          QStringLiteral("XXXXXX"));
     if (!folder.isValid())
-        throw DbError(
-            QStringLiteral("No new file can be written beside the database: %1").arg(folder.errorString()));
+        throw DbError(GetLangTextFmt(271, folder.errorString()));
     const QString fresh = folder.filePath(target.fileName());
 
     RunRestoreService(backupFile, fresh, onLine);

@@ -13,7 +13,7 @@ int ReadSchemaVersion()
     query.setSql(QStringLiteral("select VERSIONNO from OPTIONS"));
     query.open();
     if (query.eof())
-        throw DbError(QStringLiteral("The database holds no options row."));
+        throw DbError(GetLangText(266));
     return query.firstField().asInteger();
 }
 

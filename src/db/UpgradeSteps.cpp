@@ -1,6 +1,7 @@
 #include "db/UpgradeSteps.h"
 
 #include "app/CodePage.h"
+#include "app/Language.h"
 #include "app/WaitSeam.h"
 #include "db/CodepageConversion.h"
 #include "db/DataModule.h"
@@ -67,10 +68,7 @@ void convertToCurrentCipher(Tdm1& dm, int version, const QString& NewKey)
 {
     QString error;
     if (!CodepageNoneToUtf8(version, &error))
-        throw DbError(
-            QStringLiteral("The conversion of the database to the current format stopped. The database "
-                           "was not changed.\n") +
-            error);
+        throw DbError(GetLangText(273) + QLatin1Char('\n') + error);
     // The script of the step joins the conversion's transaction: the rows it touches are the rows just
     // rewritten, and a step cut short leaves nothing of it behind.
     RunUpgradeScript(dm.sqlUpgrade5to6);
@@ -104,7 +102,7 @@ void UpgradeOlderSchema(int version, const QString& NewKey)
         throw DbError(upgradeLocallyText());
     }
     if (version < kFirstCurrentCipherVersion && NewKey.isEmpty())
-        throw DbError(QStringLiteral("The upgrade of this database needs its master password."));
+        throw DbError(GetLangText(274));
 
     if (!main.inTransaction())
         main.startTransaction();

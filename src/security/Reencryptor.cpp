@@ -1,5 +1,6 @@
 #include "security/Reencryptor.h"
 
+#include "app/Language.h"
 #include "security/FieldCipher.h"
 
 #include <chrono>
@@ -62,6 +63,6 @@ QString Reencryptor::take(size_t index, const std::function<void()>& idle)
             idle();
     }
     if (m_failed.load())
-        throw std::runtime_error("The cipher could not encrypt a value: the system gave no random bytes.");
+        throw std::runtime_error(GetLangText(276).toStdString());
     return std::move(m_values[index]);
 }

@@ -1,5 +1,6 @@
 #include "sync/FtpClient.h"
 
+#include "app/Language.h"
 #include "app/WaitSeam.h"
 #include "sync/FtpUrl.h"
 
@@ -39,7 +40,7 @@ void append(CommandList& list, const QString& command)
 {
     curl_slist* grown = curl_slist_append(list.get(), command.toUtf8().constData());
     if (!grown)
-        throw FtpError(QStringLiteral("Out of memory"));
+        throw FtpError(GetLangText(286));
     list.release();
     list.reset(grown);
 }
@@ -106,12 +107,7 @@ struct FtpClient::Impl
     explicit Impl(const FtpSettings& s) : settings(s)
     {
         initCurl();
-        CheckFtpValue(QStringLiteral("user name"), settings.user);
-        CheckFtpValue(QStringLiteral("password"), settings.password);
-        CheckFtpValue(QStringLiteral("account"), settings.account);
-        CheckFtpValue(QStringLiteral("directory"), settings.directory);
-        CheckFtpValue(QStringLiteral("proxy user name"), settings.proxyUser);
-        CheckFtpValue(QStringLiteral("proxy password"), settings.proxyPassword);
+        CheckFtpValues(settings);
     }
 
     ~Impl() { closeConnections(); }
@@ -129,8 +125,8 @@ struct FtpClient::Impl
 
     QByteArray url(const QByteArray& path) const
     {
-        const QByteArray host = viaProxy() ? FtpHostForUrl(settings.proxyHost, QStringLiteral("proxy host"))
-                                           : FtpHostForUrl(settings.host, QStringLiteral("FTP host"));
+        const QByteArray host = viaProxy() ? FtpHostForUrl(settings.proxyHost, FtpFieldName(166, true))
+                                           : FtpHostForUrl(settings.host, FtpFieldName(166));
         const int port = FtpPortOrDefault(viaProxy() ? settings.proxyPort : settings.port);
         return "ftp://" + host + ':' + QByteArray::number(port) + '/' + path;
     }
@@ -195,7 +191,7 @@ struct FtpClient::Impl
     {
         EasyHandle easy(curl_easy_init());
         if (!easy)
-            throw FtpError(QStringLiteral("The FTP client could not be started."));
+            throw FtpError(GetLangText(257));
         CURL* e = easy.get();
         const FtpTimeouts timeouts = g_timeouts;
         errorBuffer[0] = 0;
@@ -234,7 +230,7 @@ struct FtpClient::Impl
             // Logged on to the proxy: name the target, then log on to it. The commands would be sent
             // again on a reused connection, so every operation gets a fresh one.
             const QString target = settings.host.trimmed();
-            FtpHostForUrl(target, QStringLiteral("FTP host"));
+            FtpHostForUrl(target, FtpFieldName(166));
             const int port = FtpPortOrDefault(settings.port);
             append(quote, QStringLiteral("SITE ") + target +
                               (port == 21 ? QString() : QStringLiteral(":%1").arg(port)));
@@ -271,10 +267,10 @@ struct FtpClient::Impl
         if (!multi) {
             multi = curl_multi_init();
             if (!multi)
-                throw FtpError(QStringLiteral("The FTP client could not be started."));
+                throw FtpError(GetLangText(257));
         }
         if (curl_multi_add_handle(multi, easy) != CURLM_OK)
-            throw FtpError(QStringLiteral("The FTP client could not be started."));
+            throw FtpError(GetLangText(257));
         CURLcode result = CURLE_OK;
         bool done = false;
         while (!done) {
@@ -295,7 +291,7 @@ struct FtpClient::Impl
                 break;
             if (FtpAbortRequested()) {
                 curl_multi_remove_handle(multi, easy);
-                throw FtpError(QStringLiteral("The transfer was stopped."));
+                throw FtpError(GetLangText(256));
             }
             curl_multi_poll(multi, nullptr, 0, 20, nullptr);
             KeepResponsive();
@@ -304,7 +300,7 @@ struct FtpClient::Impl
         if (result != CURLE_OK)
             throw FtpError(describe(result));
         if (!done)
-            throw FtpError(QStringLiteral("The FTP operation ended without a result."));
+            throw FtpError(GetLangText(258));
     }
 
     void resetTransfer()
@@ -322,7 +318,7 @@ struct FtpClient::Impl
     void requireConnected() const
     {
         if (!connected)
-            throw FtpError(QStringLiteral("Not connected to the FTP server."));
+            throw FtpError(GetLangText(259));
     }
 
     void store(const QString& remoteName, qint64 size)
@@ -364,7 +360,7 @@ bool FtpClient::Connected() const
 void FtpClient::ChangeDir(const QString& directory)
 {
     d->requireConnected();
-    CheckFtpValue(QStringLiteral("directory"), directory);
+    CheckFtpValue(FtpFieldName(171), directory);
     const QString previous = d->directory;
     d->directory = directory;
     CommandList quote;
@@ -396,7 +392,7 @@ void FtpClient::List()
     } catch (const FtpError&) {
         d->resetTransfer();
         if (d->overLimit)
-            throw FtpError(QStringLiteral("The server's directory listing is too large."));
+            throw FtpError(GetLangText(260));
         throw;
     }
     d->resetTransfer();
@@ -434,7 +430,7 @@ void FtpClient::Store(const QString& localPath, const QString& remoteName)
 {
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
-        throw FtpError(QStringLiteral("Cannot read \"%1\": %2").arg(localPath, file.errorString()));
+        throw FtpError(GetLangTextArgs(410, {localPath, file.errorString()}));
     d->resetTransfer();
     d->sourceFile = &file;
     try {
@@ -465,7 +461,7 @@ void FtpClient::Retrieve(const QString& remoteName, const QString& localPath, qi
     CheckFtpRemoteName(remoteName);
     QFile file(localPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw FtpError(QStringLiteral("Cannot create \"%1\": %2").arg(localPath, file.errorString()));
+        throw FtpError(GetLangTextArgs(261, {localPath, file.errorString()}));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     d->resetTransfer();
     d->sinkFile = &file;
@@ -479,13 +475,13 @@ void FtpClient::Retrieve(const QString& remoteName, const QString& localPath, qi
         curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS, FtpDeadlineMs(g_timeouts, maxBytes));
         d->run(easy.get());
         if (!file.flush())
-            throw FtpError(QStringLiteral("Cannot write \"%1\": %2").arg(localPath, file.errorString()));
+            throw FtpError(GetLangTextArgs(254, {localPath, file.errorString()}));
     } catch (const FtpError&) {
         const bool overLimit = d->overLimit;
         d->resetTransfer();
         file.remove();
         if (overLimit)
-            throw FtpError(QStringLiteral("The file \"%1\" on the server is too large.").arg(remoteName));
+            throw FtpError(GetLangTextFmt(262, remoteName));
         throw;
     }
     d->resetTransfer();

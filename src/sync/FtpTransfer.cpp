@@ -117,7 +117,7 @@ bool DownloadFromFTP()
     QString failure;
     try {
         if (name.isEmpty())
-            throw FtpError(QStringLiteral("No database is open."));
+            throw FtpError(GetLangText(402));
         const SyncWorkFile local;
         if (!local.isValid())
             throw FtpError(local.errorString());
@@ -132,7 +132,7 @@ bool DownloadFromFTP()
         // The connection is not needed for the merge, and a long merge should not hold it.
         client.Disconnect();
         if (FtpAbortRequested())
-            throw FtpError(QStringLiteral("The transfer was stopped."));
+            throw FtpError(GetLangText(256));
         if (!onServer) {
             failure = GetLangText(186);
         } else if (!QFile::exists(path)) {

@@ -1,29 +1,45 @@
 #include "sync/FtpUrl.h"
 
+#include "app/Language.h"
 #include "sync/FtpClient.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
+QString FtpFieldName(int captionId, bool proxy)
+{
+    return proxy ? GetLangText(174) + QLatin1Char(' ') + GetLangText(captionId) : GetLangText(captionId);
+}
+
 // A line break or NUL in a value would end the FTP command it is sent in and start another one.
 void CheckFtpValue(const QString& what, const QString& value)
 {
     for (const QChar c : value) {
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0)
-            throw FtpError(QStringLiteral("The %1 contains a line break.").arg(what));
+            throw FtpError(GetLangTextFmt(317, what));
     }
+}
+
+void CheckFtpValues(const FtpSettings& settings)
+{
+    CheckFtpValue(FtpFieldName(168), settings.user);
+    CheckFtpValue(FtpFieldName(169), settings.password);
+    CheckFtpValue(FtpFieldName(170), settings.account);
+    CheckFtpValue(FtpFieldName(171), settings.directory);
+    CheckFtpValue(FtpFieldName(168, true), settings.proxyUser);
+    CheckFtpValue(FtpFieldName(169, true), settings.proxyPassword);
 }
 
 QByteArray FtpHostForUrl(const QString& host, const QString& what)
 {
     const QString trimmed = host.trimmed();
     if (trimmed.isEmpty())
-        throw FtpError(QStringLiteral("No %1 is set.").arg(what));
+        throw FtpError(GetLangTextFmt(263, what));
     const QByteArray ace = QUrl::toAce(trimmed);
     static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9._-]+$"));
     if (ace.isEmpty() || !valid.match(QString::fromLatin1(ace)).hasMatch())
-        throw FtpError(QStringLiteral("The %1 \"%2\" is not a valid host name.").arg(what, trimmed));
+        throw FtpError(GetLangTextArgs(264, {what, trimmed}));
     return ace;
 }
 

@@ -1,5 +1,6 @@
 #include "sync/SyncExport.h"
 
+#include "app/Language.h"
 #include "app/WaitSeam.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
@@ -31,9 +32,7 @@ SyncItem itemOfRow(const DbQuery& rows)
     const DbValue& counter = rows.fieldByName(QStringLiteral("SYNCVERSION"));
     const qint64 value = counter.isNull() ? 0 : counter.asInt64();
     if (value >= std::numeric_limits<int>::max())
-        throw DbError(
-            QStringLiteral("The counter of the entry with ID %1 (\"%2\") cannot be raised any further.")
-                .arg(item.id, item.sections[kSyncTitle]));
+        throw DbError(GetLangTextArgs(253, {item.id, item.sections[kSyncTitle]}));
     item.sections[kSyncVersion] = QString::number(value + 1);
     item.sections[kSyncComment] = textOrEmpty(rows.fieldByName(QStringLiteral("COMMENT")));
     return item;
@@ -52,7 +51,7 @@ bool ExportSyncFile(QString* error)
 {
     const QString path = GetSyncFilePath();
     if (path.isEmpty())
-        return fail(error, QStringLiteral("No database is open."));
+        return fail(error, GetLangText(402));
     return ExportSyncFileTo(path, error);
 }
 
@@ -68,7 +67,7 @@ bool ExportSyncFileTo(const QString& path, QString* error)
 
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
-            return fail(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+            return fail(error, GetLangTextArgs(254, {path, file.errorString()}));
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         SyncFileWriter writer(&file, SyncFileVersion());
         for (; !rows.eof(); rows.next()) {
@@ -76,7 +75,7 @@ bool ExportSyncFileTo(const QString& path, QString* error)
             KeepResponsive();
         }
         if (!writer.finish() || !file.commit())
-            return fail(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+            return fail(error, GetLangTextArgs(254, {path, file.errorString()}));
 
         try {
             DbStatement raise(connection);

@@ -1,5 +1,7 @@
 #include "sync/SyncFileReader.h"
 
+#include "app/Language.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -10,7 +12,7 @@ bool readItem(QXmlStreamReader& xml, SyncItem& item, QString& error)
 {
     item.id = xml.attributes().value(QStringLiteral("ID")).toString();
     if (!xml.attributes().hasAttribute(QStringLiteral("ID"))) {
-        error = QStringLiteral("An item has no ID (line %1).").arg(xml.lineNumber());
+        error = GetLangTextFmt(403, QString::number(xml.lineNumber()));
         return false;
     }
     int count = 0;
@@ -24,7 +26,7 @@ bool readItem(QXmlStreamReader& xml, SyncItem& item, QString& error)
         if (token == QXmlStreamReader::EndElement)
             break;
         if (token == QXmlStreamReader::EntityReference) {
-            error = QStringLiteral("The sync file uses an entity, which is not allowed.");
+            error = GetLangText(404);
             return false;
         }
         if (token == QXmlStreamReader::StartElement) {
@@ -51,7 +53,7 @@ bool readItem(QXmlStreamReader& xml, SyncItem& item, QString& error)
     if (xml.hasError())
         return false;
     if (count < kSyncSectionCount) {
-        error = QStringLiteral("The item with ID \"%1\" has %2 of its 8 sections.").arg(item.id).arg(count);
+        error = GetLangTextArgs(405, {item.id, QString::number(count)});
         return false;
     }
     return true;
@@ -72,15 +74,15 @@ bool ParseSyncFile(const QByteArray& data, SyncFileContent& content, QString& er
         const QXmlStreamReader::TokenType token = xml.readNext();
         switch (token) {
         case QXmlStreamReader::DTD:
-            error = QStringLiteral("The sync file declares a document type, which is not allowed.");
+            error = GetLangText(406);
             break;
         case QXmlStreamReader::EntityReference:
-            error = QStringLiteral("The sync file uses an entity, which is not allowed.");
+            error = GetLangText(404);
             break;
         case QXmlStreamReader::StartElement:
             if (!rootSeen) {
                 if (xml.name() != QStringLiteral("ZRX")) {
-                    error = QStringLiteral("The file is no sync file (its root is \"%1\").").arg(xml.name());
+                    error = GetLangTextFmt(407, xml.name().toString());
                     break;
                 }
                 rootSeen = true;
@@ -100,11 +102,9 @@ bool ParseSyncFile(const QByteArray& data, SyncFileContent& content, QString& er
         }
     }
     if (error.isEmpty() && xml.hasError())
-        error = QStringLiteral("The sync file is not well-formed XML: %1 (line %2).")
-                    .arg(xml.errorString())
-                    .arg(xml.lineNumber());
+        error = GetLangTextArgs(408, {xml.errorString(), QString::number(xml.lineNumber())});
     if (error.isEmpty() && (!rootSeen || !rootClosed))
-        error = QStringLiteral("The sync file is incomplete.");
+        error = GetLangText(409);
     if (!error.isEmpty()) {
         content = SyncFileContent();
         return false;
@@ -117,11 +117,11 @@ bool ReadSyncFile(const QString& path, SyncFileContent& content, QString& error)
     content = SyncFileContent();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString());
+        error = GetLangTextArgs(410, {path, file.errorString()});
         return false;
     }
     if (file.size() > kMaxSyncFileBytes) {
-        error = QStringLiteral("The sync file is too large (%1 bytes).").arg(file.size());
+        error = GetLangTextFmt(411, QString::number(file.size()));
         return false;
     }
     return ParseSyncFile(file.read(kMaxSyncFileBytes + 1), content, error);

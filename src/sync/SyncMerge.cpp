@@ -1,5 +1,6 @@
 #include "sync/SyncMerge.h"
 
+#include "app/Language.h"
 #include "app/Parallel.h"
 #include "app/WaitSeam.h"
 #include "db/DataModule.h"
@@ -62,11 +63,6 @@ bool fail(QString* error, const QString& reason)
     return false;
 }
 
-QString itemName(const SyncItem& item)
-{
-    return QStringLiteral("the item with ID %1 (\"%2\")").arg(item.id, item.sections[kSyncTitle]);
-}
-
 // IDs must be keys (integers of 0 or more) and counters integers: they reach the database. Neither
 // may stand at the top of the range: the next key (max + 1) and the next export (counter + 1) must
 // still fit.
@@ -78,22 +74,19 @@ bool checkNumbers(const SyncFileContent& content, std::vector<PlannedItem>& item
         PlannedItem p;
         p.item = &item;
         if (!ParseSyncInteger(item.id, p.key) || p.key < 0) {
-            reason = QStringLiteral("The ID \"%1\" in the sync file is not a valid key.").arg(item.id);
+            reason = GetLangTextFmt(412, item.id);
             return false;
         }
         if (p.key == top) {
-            reason = QStringLiteral("The ID of %1 is too large: no new entry could be added after it.")
-                         .arg(itemName(item));
+            reason = GetLangTextArgs(413, {item.id, item.sections[kSyncTitle]});
             return false;
         }
         if (!ParseSyncInteger(item.sections[kSyncVersion], p.counter)) {
-            reason = QStringLiteral("The item with ID %1 has no valid counter (\"%2\").")
-                         .arg(item.id, item.sections[kSyncVersion]);
+            reason = GetLangTextArgs(414, {item.id, item.sections[kSyncVersion]});
             return false;
         }
         if (p.counter == top) {
-            reason = QStringLiteral("The counter of %1 is too large: the next export could not raise it.")
-                         .arg(itemName(item));
+            reason = GetLangTextArgs(415, {item.id, item.sections[kSyncTitle]});
             return false;
         }
         items.push_back(std::move(p));
@@ -246,16 +239,11 @@ bool unreadableSecret(const std::vector<PlannedItem>& items, QString& reason)
     for (const PlannedItem& p : items) {
         if (p.action == Action::Skip)
             continue;
-        const char* name = p.passUnreadable       ? "password"
-                           : p.userNameUnreadable ? "user name"
-                           : p.commentUnreadable  ? "notes"
-                                                  : nullptr;
-        if (name) {
-            reason = first ? QStringLiteral("The sync file was written by a database with another master "
-                                            "password, or it is damaged: the %1 of %2 cannot be read.")
-                           : QStringLiteral("The sync file is damaged: the %1 of %2 cannot be read.");
-            reason = reason.arg(QString::fromLatin1(name), itemName(*p.item)) +
-                     QStringLiteral(" Nothing was merged.");
+        // The field is named by its caption in the entry editor.
+        const int field = p.passUnreadable ? 27 : p.userNameUnreadable ? 26 : p.commentUnreadable ? 31 : 0;
+        if (field) {
+            reason = GetLangTextArgs(first ? 416 : 417,
+                                     {GetLangText(field), p.item->id, p.item->sections[kSyncTitle]});
             return false;
         }
         first = false;
@@ -295,7 +283,7 @@ void writeItem(DbConnection& connection, const PlannedItem& p, bool insert)
     params.setInteger(QStringLiteral("SYNCVERSION"), p.counter);
     write.execute();
     if (!insert && write.rowsAffected() == 0)
-        throw DbError(QStringLiteral("The entry with ID %1 is gone.").arg(p.key));
+        throw DbError(GetLangTextFmt(418, QString::number(p.key)));
 }
 
 void addHistoryRow(DbConnection& connection, const PlannedItem& p, QHash<int, int>& lastListNumbers)
@@ -350,7 +338,7 @@ public:
     int take()
     {
         if (m_next > std::numeric_limits<int>::max())
-            throw DbError(QStringLiteral("No free key is left for an entry added here."));
+            throw DbError(GetLangText(419));
         return int(m_next++);
     }
 
@@ -364,7 +352,7 @@ bool MergeSyncFile(QString* error)
 {
     const QString path = GetSyncFilePath();
     if (path.isEmpty())
-        return fail(error, QStringLiteral("No database is open."));
+        return fail(error, GetLangText(402));
     return MergeSyncFileAt(path, error);
 }
 
@@ -410,7 +398,7 @@ bool MergeSyncFileAt(const QString& path, QString* error)
                 savepoint.release();
             } catch (const DbError&) {
                 commitSaved(connection);
-                return fail(error, QStringLiteral("The entry with ID %1 could not be saved.").arg(p.key));
+                return fail(error, GetLangTextFmt(252, QString::number(p.key)));
             }
             local.insert(p.key, {p.counter, {}, {}, {}});
         }

@@ -1,5 +1,6 @@
 #include "sync/SyncWorkFile.h"
 
+#include "app/Language.h"
 #include "app/Platform.h"
 #include "app/ProcessGuard.h"
 #include "sync/SyncFileName.h"
@@ -24,9 +25,8 @@ SyncWorkFile::SyncWorkFile()
 QString SyncWorkFile::errorString() const
 {
     if (!m_folder.isValid())
-        return QStringLiteral("No folder for the sync file can be made in the temporary folder: %1")
-            .arg(m_folder.errorString());
-    return QStringLiteral("No database is open.");
+        return GetLangTextFmt(255, m_folder.errorString());
+    return GetLangText(402);
 }
 
 void RemoveSyncLeftovers()

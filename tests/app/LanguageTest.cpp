@@ -64,6 +64,19 @@ TEST_F(LanguageTest, FormatReplacesOnlyTheFirstPlaceholderInAnyCase)
     EXPECT_EQ(GetLangTextFmt(7, QStringLiteral("--")), QStringLiteral("N--oPlaceholder"));
 }
 
+TEST_F(LanguageTest, SeveralArgumentsFillThePlaceholdersInOrder)
+{
+    writeLanguage(QStringLiteral("english"), kEnglish);
+    ASSERT_TRUE(LoadLanguageFile());
+    // An argument holding a placeholder is not filled by the next one.
+    EXPECT_EQ(GetLangTextArgs(5, {QStringLiteral("%s"), QStringLiteral("Bo")}),
+              QStringLiteral("Hello %s and Bo"));
+    EXPECT_EQ(GetLangTextArgs(6, {QStringLiteral("x")}), QStringLiteral("Upper x here"));
+    // Surplus arguments are dropped, and so is a placeholder without one.
+    EXPECT_EQ(GetLangTextArgs(7, {QStringLiteral("x")}), QStringLiteral("NoPlaceholder"));
+    EXPECT_EQ(GetLangTextArgs(5, {QStringLiteral("Ann")}), QStringLiteral("Hello Ann and"));
+}
+
 TEST_F(LanguageTest, MissingIdsShowTheProblemMessagesAndGiveEmptyText)
 {
     writeLanguage(QStringLiteral("english"), kEnglish);

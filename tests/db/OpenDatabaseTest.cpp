@@ -94,7 +94,7 @@ TEST_F(OpenDatabaseTest, FileInUseByAnotherProcessGetsAClearMessage)
 
     EXPECT_FALSE(OpenDatabase(databasePath, kPassword));
     ASSERT_EQ(messages.entries.size(), 1u);
-    EXPECT_TRUE(messages.entries[0].text.contains(QStringLiteral("already open in another program")))
+    EXPECT_TRUE(messages.entries[0].text.contains(GetLangText(265)))
         << messages.entries[0].text.toStdString();
     EXPECT_EQ(hookCalls, 0);
     EXPECT_FALSE(dm1->MainConnection.connected());

@@ -258,23 +258,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "ID 1"},
         BadSyncFile{"second_password_one_character_changed",
                     [] { return fileWith(withSecret(kSyncPass, oneCharacterChanged)); },
-                    "password of the item with ID 1 (\"Second\")"},
+                    "field \"Password\" of the item with ID 1 (\"Second\")"},
         BadSyncFile{"second_password_not_base64",
                     [] {
                         return fileWith(withSecret(kSyncPass, [](const QString& s) {
                             return s.left(10) + QStringLiteral("*!*") + s.mid(13);
                         }));
                     },
-                    "password of the item with ID 1"},
+                    "field \"Password\" of the item with ID 1"},
         BadSyncFile{
             "second_password_truncated",
             [] { return fileWith(withSecret(kSyncPass, [](const QString& s) { return s.chopped(8); })); },
-            "password of the item with ID 1"},
+            "field \"Password\" of the item with ID 1"},
         BadSyncFile{"user_name_changed",
                     [] { return fileWith(withSecret(kSyncUserName, oneCharacterChanged)); },
-                    "user name of the item with ID 1"},
+                    "field \"Username\" of the item with ID 1"},
         BadSyncFile{"notes_changed", [] { return fileWith(withSecret(kSyncComment, oneCharacterChanged)); },
-                    "notes of the item with ID 1"},
+                    "field \"Notes\" of the item with ID 1"},
         BadSyncFile{"counter_not_integer", [] { return fileWith(withCounter("2); delete from OPTIONS")); }},
         BadSyncFile{"seven_sections",
                     [] {

@@ -1,5 +1,7 @@
 #include "db/health/BreachedPasswords.h"
 
+#include "app/Language.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -31,8 +33,7 @@ bool BreachedPasswords::open(const QString& path, QString& error)
     } else if (info.isFile() && info.isReadable()) {
         m_folder = false;
     } else {
-        error = QStringLiteral("%1: %2").arg(path, info.exists() ? QStringLiteral("not readable")
-                                                                 : QStringLiteral("not found"));
+        error = GetLangTextFmt(info.exists() ? 287 : 288, path);
         return false;
     }
     m_path = path;
