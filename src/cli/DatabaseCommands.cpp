@@ -33,7 +33,7 @@ QString readNewMasterPassword()
             throw CliError(GetLangText(82));
     }
     if (isBlank(password))
-        throw CliError(QStringLiteral("The master password must not be empty."));
+        throw CliError(GetLangText(293));
     return password;
 }
 
@@ -62,10 +62,10 @@ int RunCreate(const ParsedCommand& command)
         // The file did not exist before: a half-made one would only be in the way.
         if (local && QFileInfo::exists(path))
             QFile::remove(path);
-        throw CliError(QStringLiteral("The database could not be created."));
+        throw CliError(GetLangText(301));
     }
     if (!dm1->CloseDatabase())
-        throw CliError(QStringLiteral("The database could not be created."));
+        throw CliError(GetLangText(301));
     return kExitOk;
 }
 

@@ -44,7 +44,7 @@ void DatabaseSession::commitAndClose()
         return;
     m_open = false;
     if (!dm1->CloseDatabase())
-        throw CliError(QStringLiteral("The changes could not be written to the database."));
+        throw CliError(GetLangText(294));
 }
 
 void DatabaseSession::abandon()

@@ -40,7 +40,7 @@ void checkOptionLength(const ParsedCommand& command, const QString& option, int 
 void checkSecretLength(const QString& value, int captionId, int limit)
 {
     if (value.size() > limit)
-        throw CliError(QStringLiteral("%1: at most %2 characters.").arg(GetLangText(captionId)).arg(limit));
+        throw CliError(GetLangTextArgs(303, {GetLangText(captionId), QString::number(limit)}));
 }
 
 void checkEntryOptions(const ParsedCommand& command)
@@ -62,7 +62,7 @@ QString newEntryPassword(const ParsedCommand& command)
         const int length = command.intValue(QStringLiteral("generate"), 3, 99, 16);
         const QString password = MakePassword(length);
         if (password.size() != length)
-            throw CliError(QStringLiteral("No password of this length could be generated; try again."));
+            throw CliError(GetLangText(289));
         return password;
     }
     const QString password = ReadSecret(GetLangText(27) + QLatin1Char(':'));
@@ -118,12 +118,12 @@ std::vector<int> parseKeys(const QStringList& texts)
 
 QString noEntry(int key)
 {
-    return QStringLiteral("There is no password entry with the key %1.").arg(key);
+    return GetLangTextFmt(290, QString::number(key));
 }
 
 QString noCard(int key)
 {
-    return QStringLiteral("There is no credit card with the key %1.").arg(key);
+    return GetLangTextFmt(291, QString::number(key));
 }
 
 } // namespace
@@ -146,7 +146,7 @@ int RunAdd(const ParsedCommand& command)
     MarkNeedsSync();
     // A new entry's first password goes into its history, unless it is blank.
     if (!entry.SaveToDatabase(!trimmed(password).isEmpty()))
-        throw CliError(QStringLiteral("The entry could not be saved; nothing was changed."));
+        throw CliError(GetLangText(292));
     session.commitAndClose();
     PrintOut(QString::number(entry.PelloraIndex()));
     return kExitOk;
@@ -184,7 +184,7 @@ int RunEdit(const ParsedCommand& command)
 
     MarkNeedsSync();
     if (!entry.SaveToDatabase(passwordChanged))
-        throw CliError(QStringLiteral("The entry could not be saved; nothing was changed."));
+        throw CliError(GetLangText(292));
     session.commitAndClose();
     return kExitOk;
 }
@@ -238,7 +238,7 @@ int RunAddCard(const ParsedCommand& command)
 
     // Cards take no part in the sync: no sync mark.
     if (!card.SaveToDatabase())
-        throw CliError(QStringLiteral("The card could not be saved; nothing was changed."));
+        throw CliError(GetLangText(314));
     session.commitAndClose();
     PrintOut(QString::number(card.PelloraCardIndex()));
     return kExitOk;

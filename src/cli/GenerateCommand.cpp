@@ -1,3 +1,4 @@
+#include "app/Language.h"
 #include "cli/CliError.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
@@ -15,7 +16,7 @@ int RunGenerate(const ParsedCommand& command)
     const QString password = MakePassword(length, sets);
     // The generator gives up after a fixed number of draws; a short password is no answer.
     if (password.size() != length)
-        throw CliError(QStringLiteral("No password of this length could be generated; try again."));
+        throw CliError(GetLangText(289));
     PrintOut(password);
     return kExitOk;
 }

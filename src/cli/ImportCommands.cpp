@@ -89,9 +89,7 @@ int RunImport(const ParsedCommand& command)
     printItems(430, report.skipped);
     printItems(431, report.duplicates);
     if (!options.dryRun && report.entries + report.cards > 0)
-        PrintErr(QStringLiteral("%1 holds the imported passwords in clear text; delete it when you no longer "
-                                "need it.")
-                     .arg(file));
+        PrintErr(GetLangTextFmt(304, file));
     return kExitOk;
 }
 

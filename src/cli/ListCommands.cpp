@@ -141,8 +141,7 @@ int RunShow(const ParsedCommand& command)
     model->open(GetDbKey());
     const int row = model->rowOfKey(key);
     if (row < 0) {
-        throw CliError(cards ? QStringLiteral("There is no credit card with the key %1.").arg(key)
-                             : QStringLiteral("There is no password entry with the key %1.").arg(key));
+        throw CliError(GetLangTextFmt(cards ? 291 : 290, QString::number(key)));
     }
     OutRecord record = ItemRecord(*model, row, columnsOf(cards), showSecrets);
     std::vector<ItemColumn> columns = columnsOf(cards);

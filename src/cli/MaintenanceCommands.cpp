@@ -46,7 +46,7 @@ int RunPasswd(const ParsedCommand& command)
     const QString newPassword = ReadSecret(GetLangText(113) + QLatin1Char(':'));
     const QString confirmation = ReadSecret(GetLangText(114) + QLatin1Char(':'));
     if (newPassword == confirmation && newPassword.trimmed().isEmpty())
-        throw CliError(QStringLiteral("The master password must not be empty."));
+        throw CliError(GetLangText(293));
     // Reports a mismatch (text 115) and any failure itself; nothing is changed then.
     if (!ChangeMasterPassword(session.masterPassword(), newPassword, confirmation))
         throw CliError(QString());
@@ -60,7 +60,7 @@ int RunBackup(const ParsedCommand& command)
     const bool overwrite = command.has(QStringLiteral("overwrite"));
     // Without a terminal nobody can answer the overwrite question.
     if (QFileInfo::exists(file) && !overwrite && !StdinIsTerminal())
-        throw CliError(QStringLiteral("%1 already exists; give --overwrite to replace it.").arg(file));
+        throw CliError(GetLangTextFmt(383, file));
 
     DatabaseSession session(command.args[0]);
     ServiceReport report;
@@ -76,7 +76,7 @@ int RunRestore(const ParsedCommand& command)
     const QString file = command.args[1];
     const QFileInfo info(file);
     if (!info.isFile() || !info.isReadable())
-        throw CliError(QStringLiteral("%1 is not a readable file.").arg(file));
+        throw CliError(GetLangTextFmt(302, file));
 
     // No logon to the database it replaces: that one may be missing or damaged, which is when a
     // restore is needed. The restored file must open with the backup's master password instead.

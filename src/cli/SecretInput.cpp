@@ -130,7 +130,6 @@ QString ReadSecret(const QString& prompt)
 {
     std::optional<QString> secret = ReadSecretLine(prompt);
     if (!secret)
-        throw CliError(
-            QStringLiteral("Standard input ended before all secrets were read; nothing was changed."));
+        throw CliError(GetLangText(295));
     return *secret;
 }

@@ -83,7 +83,7 @@ int RunSyncExport(const ParsedCommand& command)
     if (sameFile(file, command.args[0]))
         throw UsageError(QStringLiteral("FILE must not be the database itself"));
     if (!QFileInfo(file).absoluteDir().exists())
-        throw CliError(QStringLiteral("The folder of %1 does not exist.").arg(file));
+        throw CliError(GetLangTextFmt(296, file));
 
     refuseTarget(file, command.has(QStringLiteral("overwrite")));
 
@@ -92,7 +92,7 @@ int RunSyncExport(const ParsedCommand& command)
     // The export raises every counter in the open transaction: they become durable only together
     // with a file that was written whole, and a failure rolls them back.
     if (!ExportSyncFileTo(file, &error))
-        throw CliError(QStringLiteral("The sync file could not be written: %1").arg(error));
+        throw CliError(GetLangTextFmt(297, error));
     try {
         session.commitAndClose();
     } catch (const CliError&) {
@@ -108,7 +108,7 @@ int RunSyncMerge(const ParsedCommand& command)
     const QString file = command.args[1];
     const QFileInfo info(file);
     if (!info.isFile() || !info.isReadable())
-        throw CliError(QStringLiteral("%1 is not a readable file.").arg(file));
+        throw CliError(GetLangTextFmt(302, file));
 
     // The size first: a huge file is refused before anything of it is read.
     if (info.size() > kMaxSyncFileBytes)
@@ -158,11 +158,11 @@ int RunSyncConfigure(const ParsedCommand& command)
     if (command.has(QStringLiteral("enable")) && !CanActivateFtpSync())
         throw CliError(QString());
     if (!SaveFtpSettings(settings))
-        throw CliError(QStringLiteral("The FTP settings could not be stored."));
+        throw CliError(GetLangText(298));
     if (command.has(QStringLiteral("enable")) || command.has(QStringLiteral("disable"))) {
         const bool on = command.has(QStringLiteral("enable"));
         if (!WriteSettingBool(QStringLiteral("Use FTPSync"), section(), on))
-            throw CliError(QStringLiteral("The FTP settings could not be stored."));
+            throw CliError(GetLangText(298));
         // Switched on now: the first transfer uploads the whole database.
         if (on && !wasOn)
             MarkNeedsSync();
@@ -176,7 +176,7 @@ int RunSyncUpload(const ParsedCommand& command)
     DatabaseSession session(command.args[0]);
     if (!ReadNeedsSync()) {
         session.commitAndClose();
-        PrintErr(QStringLiteral("The database has no changes to upload."));
+        PrintErr(GetLangText(299));
         return kExitOk;
     }
     bool uploaded = false;
@@ -220,6 +220,6 @@ int RunSyncTest(const ParsedCommand& command)
     session.commitAndClose();
     if (!passed)
         return kExitError;
-    PrintOut(QStringLiteral("The connection test was successful."));
+    PrintOut(GetLangText(300));
     return kExitOk;
 }
