@@ -164,11 +164,7 @@ void decryptForDecisions(std::vector<PlannedItem>& items, const QHash<int, Local
             const auto& s = p.item->sections;
             // Each job writes only its own fields of the item.
             const auto checked = [&](int section, QString& text, bool& unreadable) {
-                if (s[section].isEmpty())
-                    return;
-                if (CheckDecryptText(s[section], dbKey))
-                    text = DecryptText(s[section], dbKey);
-                else
+                if (!s[section].isEmpty() && !DecryptCheckedText(s[section], dbKey, text))
                     unreadable = true;
             };
             switch (job % 4) {
@@ -346,6 +342,32 @@ private:
     qint64 m_next = 0;
 };
 
+// What the writing of the items changes besides the database, kept together so that a group of
+// items can be undone as a whole.
+struct MergeState
+{
+    QHash<int, LocalEntry> local;
+    QHash<int, int> lastListNumbers;
+    FreeKeys freeKeys;
+    bool keptLocalWork = false;
+};
+
+void applyItem(DbConnection& connection, const PlannedItem& p, MergeState& state)
+{
+    KeepResponsive();
+    if (p.action == Action::MoveLocalAndInsert) {
+        const int moved = state.freeKeys.take();
+        moveEntry(connection, p.key, moved);
+        state.local.insert(moved, state.local.take(p.key));
+        state.lastListNumbers.insert(moved, state.lastListNumbers.take(p.key));
+        state.keptLocalWork = true;
+    }
+    writeItem(connection, p, p.action != Action::Update);
+    if (p.history)
+        addHistoryRow(connection, p, state.lastListNumbers);
+    state.local.insert(p.key, {p.counter, {}, {}, {}});
+}
+
 } // namespace
 
 bool MergeSyncFile(QString* error)
@@ -376,48 +398,55 @@ bool MergeSyncFileAt(const QString& path, QString* error)
             return fail(error, reason);
         decideOnContents(items, local);
 
-        QHash<int, int> lastListNumbers = readLastListNumbers(connection);
-        FreeKeys freeKeys(local, items);
-        bool keptLocalWork = false;
+        const FreeKeys freeKeys(local, items);
+        MergeState state{std::move(local), readLastListNumbers(connection), freeKeys, false};
+        std::vector<const PlannedItem*> toWrite;
         for (const PlannedItem& p : items) {
-            if (p.action == Action::Skip)
-                continue;
-            KeepResponsive();
-            try {
-                DbSavepoint savepoint(connection);
-                if (p.action == Action::MoveLocalAndInsert) {
-                    const int moved = freeKeys.take();
-                    moveEntry(connection, p.key, moved);
-                    local.insert(moved, local.take(p.key));
-                    lastListNumbers.insert(moved, lastListNumbers.take(p.key));
-                    keptLocalWork = true;
-                }
-                writeItem(connection, p, p.action != Action::Update);
-                if (p.history)
-                    addHistoryRow(connection, p, lastListNumbers);
-                savepoint.release();
-            } catch (const DbError&) {
-                commitSaved(connection);
-                return fail(error, GetLangTextFmt(252, QString::number(p.key)));
-            }
-            local.insert(p.key, {p.counter, {}, {}, {}});
+            if (p.action != Action::Skip)
+                toWrite.push_back(&p);
         }
-
+        // Items are written in groups under one savepoint each. When an item fails, its group is undone
+        // and written again item by item, so that every item before the failing one stays saved, each
+        // one whole, without a savepoint of its own for every item on the usual way.
+        constexpr std::size_t kGroup = 500;
+        for (std::size_t start = 0; start < toWrite.size(); start += kGroup) {
+            const std::size_t end = std::min(toWrite.size(), start + kGroup);
+            const MergeState before = state;
+            try {
+                DbSavepoint group(connection);
+                for (std::size_t i = start; i < end; ++i)
+                    applyItem(connection, *toWrite[i], state);
+                group.release();
+                continue;
+            } catch (const DbError&) {
+                state = before;
+            }
+            for (std::size_t i = start; i < end; ++i) {
+                try {
+                    DbSavepoint one(connection);
+                    applyItem(connection, *toWrite[i], state);
+                    one.release();
+                } catch (const DbError&) {
+                    commitSaved(connection);
+                    return fail(error, GetLangTextFmt(252, QString::number(toWrite[i]->key)));
+                }
+            }
+        }
         // An entry that has been in a sync file and is missing from this one was deleted elsewhere.
         // One that was never exported was made here after the last upload: it stays, to be uploaded.
         QSet<int> inFile;
         for (const PlannedItem& p : items)
             inFile.insert(p.key);
         std::vector<int> gone;
-        for (auto it = local.cbegin(); it != local.cend(); ++it) {
+        for (auto it = state.local.cbegin(); it != state.local.cend(); ++it) {
             if (inFile.contains(it.key()))
                 continue;
             if (it->exported())
                 gone.push_back(it.key());
             else
-                keptLocalWork = true;
+                state.keptLocalWork = true;
         }
-        if (keptLocalWork)
+        if (state.keptLocalWork)
             MarkNeedsSync();
         if (!gone.empty())
             DeletePelloraEntries(gone);
