@@ -6,6 +6,7 @@
 #include "db/DataModule.h"
 #include "db/DbError.h"
 #include "db/DbSettings.h"
+#include "db/ListIndexes.h"
 #include "db/Statement.h"
 #include "db/Upgrade.h"
 #include "security/MasterKey.h"
@@ -142,6 +143,9 @@ bool OpenDatabase(const QString& path, const QString& password)
         afterPasswordCheck();
         return false;
     }
+    // A database of a newer release stays exactly as it is.
+    if (options.version <= kCurrentSchemaVersion)
+        EnsureListIndexes(connection);
     afterPasswordCheck();
     return true;
 }

@@ -102,9 +102,13 @@ TEST_F(DbFixture, NewDatabaseHasTheSchemaOfVersion8)
             "c.RDB$RELATION_NAME where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and "
             "c.RDB$CONSTRAINT_TYPE not in ('PRIMARY KEY', 'NOT NULL')")),
         QStringList{"0"});
-    EXPECT_EQ(selectLines(
-                  QStringLiteral("select count(*) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0")),
-              QStringList{"3"});
+    // Besides the keys' indexes only the one the password list is read in order by.
+    EXPECT_EQ(
+        selectLines(QStringLiteral(
+            "select i.RDB$INDEX_NAME, s.RDB$FIELD_NAME from RDB$INDICES i join RDB$INDEX_SEGMENTS s on "
+            "s.RDB$INDEX_NAME = i.RDB$INDEX_NAME where coalesce(i.RDB$SYSTEM_FLAG, 0) = 0 and not "
+            "exists (select 1 from RDB$RELATION_CONSTRAINTS c where c.RDB$INDEX_NAME = i.RDB$INDEX_NAME)")),
+        QStringList{"PELLORA_MAIN_TITLE TITLE"});
     EXPECT_EQ(selectLines(QStringLiteral(
                   "select count(*) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0")),
               QStringList{"0"});
@@ -208,3 +212,20 @@ TEST(CreateNewDatabase, RefusesAnExistingFileAndLeavesItAlone)
 }
 
 } // namespace
+
+// A database made before the list's index existed gets it at its next open; its rows stay as they were.
+TEST_F(DbFixture, OpeningADatabaseWithoutTheTitleIndexMakesIt)
+{
+    DbStatement drop(dm1->MainConnection);
+    drop.setSql(QStringLiteral("drop index PELLORA_MAIN_TITLE"));
+    drop.execute();
+    dm1->MainConnection.commitRetaining();
+    const QString indexQuery =
+        QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'PELLORA_MAIN_TITLE'");
+    ASSERT_EQ(selectLines(indexQuery), QStringList{"0"});
+    ASSERT_TRUE(dm1->CloseDatabase());
+
+    ASSERT_TRUE(OpenDatabase(databasePath, QString::fromLatin1(kTestMasterPassword)));
+    EXPECT_EQ(selectLines(indexQuery), QStringList{"1"});
+    EXPECT_TRUE(dm1->MainConnection.inTransaction());
+}

@@ -1,0 +1,45 @@
+#include "db/ListIndexes.h"
+
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "db/Statement.h"
+
+namespace {
+
+const char* const kTitleIndex = "PELLORA_MAIN_TITLE";
+
+bool indexExists(DbConnection& connection)
+{
+    DbQuery query(connection);
+    query.setSql(QStringLiteral("select 1 from RDB$INDICES where RDB$INDEX_NAME = :NAME"));
+    query.params().setText(QStringLiteral("NAME"), QString::fromLatin1(kTitleIndex));
+    query.open();
+    return !query.eof();
+}
+
+} // namespace
+
+void EnsureListIndexes(DbConnection& connection)
+{
+    try {
+        if (!connection.inTransaction())
+            connection.startTransaction();
+        if (indexExists(connection))
+            return;
+        // What the transaction holds is kept whatever becomes of the index.
+        connection.commitRetaining();
+        DbStatement create(connection);
+        create.setSql(
+            QStringLiteral("create index %1 on PELLORA_MAIN (TITLE)").arg(QLatin1String(kTitleIndex)));
+        create.execute();
+        connection.commitRetaining();
+    } catch (const DbError&) {
+        try {
+            if (connection.inTransaction())
+                connection.rollback();
+            connection.startTransaction();
+        } catch (const DbError&) {
+        }
+    }
+}
