@@ -83,10 +83,7 @@ TAbout_frm::TAbout_frm(QWidget* parent) : QDialog(parent)
     Image3->setCursor(Qt::PointingHandCursor);
     Image3->setToolTip(EngineProjectAddress());
     Image3->installEventFilter(this);
-    lblUiNotice = new QLabel(QStringLiteral("The ribbon-style window is built with the Qt toolkit (LGPL 3); "
-                                            "its icons come from the Breeze icon theme of the KDE "
-                                            "project (LGPL 3)."),
-                             this);
+    lblUiNotice = new QLabel(GetLangText(326), this);
     lblUiNotice->setWordWrap(true);
 
     auto* warnings = new QVBoxLayout;

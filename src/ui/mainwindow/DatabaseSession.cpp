@@ -1,5 +1,6 @@
 #include "ui/mainwindow/DatabaseSession.h"
 
+#include "app/Language.h"
 #include "app/MessageSeam.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
@@ -59,9 +60,7 @@ bool Create(const QString& path, const QString& password)
     Tdm1& dm = *DataModuleCreate();
     g_loggedOnPath.clear();
     if (!dm.CreateNewDatabase(path, password)) {
-        ShowError(QStringLiteral("The new database could not be created:\n%1\n\nCheck that the folder can be "
-                                 "written to and that no file of that name exists.")
-                      .arg(path));
+        ShowError(GetLangText(321) + QLatin1Char('\n') + path + QStringLiteral("\n\n") + GetLangText(322));
         return false;
     }
     try {

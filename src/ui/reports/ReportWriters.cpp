@@ -1,5 +1,7 @@
 #include "ui/reports/ReportWriters.h"
 
+#include "app/Language.h"
+
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
 #include <xlsxwriter.h>
@@ -120,7 +122,7 @@ bool WriteReportWorkbook(const ReportTable& report, const QString& path, QString
     lxw_workbook* workbook = workbook_new(file.constData());
     if (!workbook) {
         if (error)
-            *error = QStringLiteral("The workbook could not be created.");
+            *error = GetLangText(325);
         return false;
     }
     // Sheet names are at most 31 characters and may not hold some signs.

@@ -249,11 +249,11 @@ QMenu* TRibbonBar::ContextMenuAt(const QPoint& position)
         command = button->defaultAction();
     if (command && command != m_commands.miHelp) {
         if (tbQuickAccessToolbar->isCommandShown(command)) {
-            m_contextMenu->addAction(
-                QStringLiteral("Remove from Quick Access Toolbar"), this,
-                [this, command] { tbQuickAccessToolbar->setCommandShown(command, false); });
+            m_contextMenu->addAction(GetLangText(324), this, [this, command] {
+                tbQuickAccessToolbar->setCommandShown(command, false);
+            });
         } else {
-            m_contextMenu->addAction(QStringLiteral("Add to Quick Access Toolbar"), this, [this, command] {
+            m_contextMenu->addAction(GetLangText(323), this, [this, command] {
                 if (!tbQuickAccessToolbar->hasCommand(command))
                     tbQuickAccessToolbar->addCommand(command, true);
                 tbQuickAccessToolbar->setCommandShown(command, true);
