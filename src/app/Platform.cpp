@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -78,7 +79,18 @@ bool IsUsbModeForPath(const QString& path)
 
 bool IsUsbMode()
 {
-    return IsUsbModeForPath(GetAppFolder());
+    // Asked on every settings read, and the test reads the mount table: the answer for the program's
+    // folder is kept, since it does not change while the program runs.
+    static QMutex mutex;
+    static QString knownFolder;
+    static bool knownAnswer = false;
+    const QString folder = GetAppFolder();
+    const QMutexLocker lock(&mutex);
+    if (knownFolder.isEmpty() || folder != knownFolder) {
+        knownAnswer = IsUsbModeForPath(folder);
+        knownFolder = folder;
+    }
+    return knownAnswer;
 }
 
 QString GetDatabaseFolder()
