@@ -101,21 +101,16 @@ public:
     QString password() const { return m_password; }
 
 private:
-    // The processes whose parent is `pid`, read from /proc.
-    static QStringList childrenOf(const QByteArray& pid)
+    // The parent of process `pid`, read from /proc ("pid (name) state ppid ...": the name may hold
+    // blanks, so the fields are counted from its closing bracket).
+    static QByteArray parentOf(const QByteArray& pid)
     {
-        QStringList children;
-        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
-            if (!stat.open(QIODevice::ReadOnly))
-                continue;
-            // "pid (name) state ppid ...": the name may hold blanks, so count from its closing bracket.
-            const QByteArray line = stat.readAll();
-            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-            if (fields.size() > 1 && fields[1] == pid)
-                children << entry;
-        }
-        return children;
+        QFile stat(QStringLiteral("/proc/") + QString::fromLatin1(pid) + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 1 ? fields[1] : QByteArray();
     }
 
     void stop()
@@ -123,12 +118,15 @@ private:
         QFile pid(m_pidFile);
         if (m_pidFile.isEmpty() || !pid.open(QIODevice::ReadOnly))
             return;
-        const QByteArray number = pid.readAll().trimmed();
+        // The file names the server; its parent is the guard, which would start a new server as soon
+        // as this one ends: the guard goes first.
+        const QByteArray server = pid.readAll().trimmed();
         pid.close();
-        // Ending the guard leaves the server it started running: end both.
-        if (!number.isEmpty()) {
-            const QStringList children = childrenOf(number);
-            QProcess::execute(QStringLiteral("kill"), QStringList{QString::fromLatin1(number)} + children);
+        if (!server.isEmpty()) {
+            const QByteArray guard = parentOf(server);
+            if (!guard.isEmpty() && guard != "1")
+                QProcess::execute(QStringLiteral("kill"), {QString::fromLatin1(guard)});
+            QProcess::execute(QStringLiteral("kill"), {QString::fromLatin1(server)});
         }
         for (int i = 0; i < 100 && serverAnswers(); ++i)
             QThread::msleep(100);
