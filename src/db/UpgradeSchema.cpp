@@ -63,6 +63,48 @@ bool constraintExists(DbConnection& connection, const QString& constraint)
                   constraint);
 }
 
+const QRegularExpression& createTablePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^create\\s+table\\s+(\\w+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+bool hasRows(DbConnection& connection, const QString& table)
+{
+    DbQuery query(connection);
+    query.setSql(QStringLiteral("select first 1 1 from %1").arg(table));
+    query.open();
+    return !query.eof();
+}
+
+void commitAndStart(DbConnection& connection)
+{
+    connection.commit();
+    connection.startTransaction();
+}
+
+void dropTable(DbConnection& connection, const QString& table)
+{
+    DbStatement statement(connection);
+    statement.setSql(QStringLiteral("drop table %1").arg(table));
+    statement.execute();
+    commitAndStart(connection);
+}
+
+// A table creation cut short inside its commit leaves its pages registered under the number it was
+// to get, and the next table made gets that number again: its key then cannot be made on them.
+bool strayPagesUnderNextTableNumber(DbConnection& connection)
+{
+    DbQuery query(connection);
+    query.setSql(
+        QStringLiteral("select first 1 1 from RDB$PAGES p join RDB$DATABASE d "
+                       "on p.RDB$RELATION_ID = d.RDB$RELATION_ID where not exists "
+                       "(select 1 from RDB$RELATIONS r where r.RDB$RELATION_ID = p.RDB$RELATION_ID)"));
+    query.open();
+    return !query.eof();
+}
+
 // True when the statement's change is already in the schema.
 bool alreadyDone(DbConnection& connection, const QString& statement)
 {
@@ -75,8 +117,6 @@ bool alreadyDone(DbConnection& connection, const QString& statement)
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression addColumn(QStringLiteral("^alter\\s+table\\s+(\\w+)\\s+add\\s+(\\w+)\\s"),
                                               QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression createTable(QStringLiteral("^create\\s+table\\s+(\\w+)"),
-                                                QRegularExpression::CaseInsensitiveOption);
 
     QRegularExpressionMatch m;
     if ((m = alterType.match(statement)).hasMatch()) {
@@ -87,9 +127,35 @@ bool alreadyDone(DbConnection& connection, const QString& statement)
         return constraintExists(connection, m.captured(1));
     if ((m = addColumn.match(statement)).hasMatch())
         return columnInfo(connection, m.captured(1), m.captured(2)).exists;
-    if ((m = createTable.match(statement)).hasMatch())
+    if ((m = createTablePattern().match(statement)).hasMatch())
         return tableExists(connection, m.captured(1));
     return false;
+}
+
+// The statements not yet done, in order; each one is committed with commitEach.
+void runStatements(DbConnection& connection, const QStringList& statements, bool commitEach)
+{
+    for (const QString& sql : statements) {
+        if (alreadyDone(connection, sql))
+            continue;
+        DbStatement statement(connection);
+        statement.setSql(sql);
+        try {
+            statement.execute();
+            if (commitEach)
+                commitAndStart(connection);
+        } catch (const DbError& error) {
+            throw DbError(error.message() + QStringLiteral("\n") + sql, error.codes());
+        }
+    }
+}
+
+bool allDone(DbConnection& connection, const QStringList& statements)
+{
+    for (const QString& sql : statements)
+        if (!alreadyDone(connection, sql))
+            return false;
+    return true;
 }
 
 struct Room
@@ -134,22 +200,32 @@ void WidenColumnsForUpgrade(DbConnection& connection)
                              .arg(needed));
         statement.execute();
     }
-    connection.commit();
-    connection.startTransaction();
+    commitAndStart(connection);
 }
 
 void RunUpgradeScript(const DbScript& script)
 {
+    runStatements(script.connection(), DbScript::split(script.sql()), false);
+}
+
+void RunTableScriptForUpgrade(const DbScript& script)
+{
     DbConnection& connection = script.connection();
-    for (const QString& sql : DbScript::split(script.sql())) {
-        if (alreadyDone(connection, sql))
-            continue;
-        DbStatement statement(connection);
-        statement.setSql(sql);
-        try {
-            statement.execute();
-        } catch (const DbError& error) {
-            throw DbError(error.message() + QStringLiteral("\n") + sql, error.codes());
+    const QStringList statements = DbScript::split(script.sql());
+    if (!connection.inTransaction())
+        connection.startTransaction();
+    const QRegularExpressionMatch match =
+        statements.isEmpty() ? QRegularExpressionMatch() : createTablePattern().match(statements.first());
+    if (match.hasMatch()) {
+        const QString table = match.captured(1);
+        if (tableExists(connection, table) && !allDone(connection, statements) && !hasRows(connection, table))
+            dropTable(connection, table);
+        if (!tableExists(connection, table) && strayPagesUnderNextTableNumber(connection)) {
+            // Made and dropped, a table under that number takes those pages with it; the table made
+            // next gets a number of its own.
+            runStatements(connection, {statements.first()}, true);
+            dropTable(connection, table);
         }
     }
+    runStatements(connection, statements, true);
 }

@@ -18,6 +18,14 @@ void WidenColumnsForUpgrade(DbConnection& connection);
 // No commit. Throws DbError naming the failing statement.
 void RunUpgradeScript(const DbScript& script);
 
+// Runs a script that makes one table ("create table T ...;" then "alter table T add constraint ...;")
+// so that a try cut short at any moment, even inside a commit, completes at the next one: each
+// statement is committed on its own; a table that lacks part of its script and holds no rows is
+// dropped and made again; pages that a creation cut short left under the number the new table would
+// get are released first. A complete table is kept as it is, and so is one with rows (only what it
+// lacks is added). Throws DbError.
+void RunTableScriptForUpgrade(const DbScript& script);
+
 // Width of a text column in characters (bytes for a column without a character set), 0 when the
 // column does not exist. Throws DbError.
 int ColumnWidth(DbConnection& connection, const char* table, const char* column);

@@ -135,6 +135,8 @@ void UpgradeOlderSchema(int version, const QString& NewKey)
         statement.setSql(QStringLiteral("alter database set default character set UTF8"));
         statement.execute();
         commitAndStart(main);
-        scriptStep(dm, dm.sqlUpgrade7to8, 8);
+        RunTableScriptForUpgrade(dm.sqlUpgrade7to8);
+        KeepResponsive();
+        dm.SetVersionNo(8);
     }
 }

@@ -234,6 +234,28 @@ TEST_F(Upgrade, StepCutShortAfterItsScriptRunsAgain)
     expectContent(content);
 }
 
+TEST_F(Upgrade, CardTableWithoutItsKeyIsCompletedAndItsRowsAreKept)
+{
+    // Only an empty half-made table may be dropped and made again; one holding rows gets what it lacks.
+    const OldContent content = OldFixtureContent(7);
+    const QString path = build(7, content);
+    {
+        RawFile raw(path);
+        raw.run(QStringLiteral(
+            "create table PELLORA_CARD (PELLORACARDINDEX integer not null, NAME varchar(600))"));
+        raw.run(QStringLiteral("insert into PELLORA_CARD (PELLORACARDINDEX, NAME) values (5, 'kept')"));
+    }
+
+    ASSERT_TRUE(OpenDatabase(path, kPassword)) << join(messages).toStdString();
+    EXPECT_EQ(ReadSchemaVersion(), kCurrentSchemaVersion);
+    EXPECT_EQ(selectInteger(QStringLiteral("select PELLORACARDINDEX from PELLORA_CARD where NAME = 'kept'")),
+              5);
+    EXPECT_EQ(selectInteger(QStringLiteral("select count(*) from RDB$RELATION_CONSTRAINTS "
+                                           "where RDB$CONSTRAINT_NAME = 'PK_PELLORA_CARD'")),
+              1);
+    expectContent(content);
+}
+
 TEST_F(Upgrade, DatabaseInTheTemporaryFolderIsNotLostToItsOwnCopy)
 {
     const OldContent content = OldFixtureContent(5);
