@@ -7,6 +7,7 @@
 #include "db/DataModule.h"
 #include "db/FbEnvironment.h"
 #include "db/OpenDatabase.h"
+#include "db/ServiceLeftovers.h"
 
 #include <limits>
 
@@ -24,6 +25,7 @@ int ParseItemKey(const QString& text)
 DatabaseSession::DatabaseSession(const QString& path) : m_path(path)
 {
     PrepareDatabaseLayer();
+    RemoveServiceLeftoversBeside({path});
     m_password = ReadSecret(GetLangText(79) + QLatin1Char(':'));
     // OpenDatabase reports its own failures (text 139 with the engine's message, text 77).
     if (!OpenDatabase(path, m_password)) {

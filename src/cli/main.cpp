@@ -7,6 +7,7 @@
 #include "cli/Output.h"
 #include "cli/StopSignals.h"
 #include "db/DataModule.h"
+#include "db/ServiceLeftovers.h"
 #include "sync/SyncWorkFile.h"
 
 #include <QCoreApplication>
@@ -72,6 +73,7 @@ int main(int argc, char* argv[])
     InstallStopSignals();
     QCoreApplication app(argc, argv);
     RemoveSyncLeftovers();
+    RemoveKnownServiceLeftovers();
     SetMessages(&CliSeam());
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

@@ -8,6 +8,7 @@
 #include "db/DbError.h"
 #include "db/FileReplace.h"
 #include "db/HeldDatabase.h"
+#include "db/ServiceLeftovers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +51,7 @@ void backupBeside(const QString& databasePath, const QString& backupFile, const 
 {
     const QFileInfo link(backupFile);
     const QFileInfo target(link.isSymLink() && link.exists() ? link.canonicalFilePath() : backupFile);
-    const QString prefix = QStringLiteral(".") + target.fileName() + QStringLiteral(".backup-");
+    const QString prefix = BackupFolderPrefix(target.fileName());
     RemoveLeftovers(target.absolutePath(), prefix);
     QTemporaryDir folder(target.absolutePath() + QLatin1Char('/') + LeftoverPrefix(prefix) +
                          QStringLiteral("XXXXXX"));

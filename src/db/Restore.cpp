@@ -8,6 +8,7 @@
 #include "db/DbSettings.h"
 #include "db/FileReplace.h"
 #include "db/HeldDatabase.h"
+#include "db/ServiceLeftovers.h"
 #include "security/MasterKey.h"
 
 #include <QDir>
@@ -97,7 +98,7 @@ void restoreBeside(const QString& databasePath, const QString& backupFile, const
                                                            : databasePath);
     // Beside the database, so that the new file takes its place within one file system. The folder's
     // name carries our process id: one left by a killed restore is removed here.
-    const QString prefix = QStringLiteral(".") + target.fileName() + QStringLiteral(".restore-");
+    const QString prefix = RestoreFolderPrefix(target.fileName());
     RemoveLeftovers(target.absolutePath(), prefix);
     QTemporaryDir folder(target.absolutePath() + QLatin1Char('/') + LeftoverPrefix(prefix) +
                          QStringLiteral("XXXXXX"));

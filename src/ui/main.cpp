@@ -2,6 +2,7 @@
 #include "app/ProcessGuard.h"
 #include "app/SingleInstance.h"
 #include "db/DataModule.h"
+#include "db/ServiceLeftovers.h"
 #include "sync/SyncWorkFile.h"
 #include "ui/common/AppLook.h"
 #include "ui/common/GuiMessages.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[])
         return 0;
     }
     RemoveSyncLeftovers();
+    RemoveKnownServiceLeftovers();
 
     const QStringList args = QCoreApplication::arguments();
     // Hidden in the notification area only where there is one: otherwise nothing could bring it back.

@@ -3,6 +3,7 @@
 #include "CliRunner.h"
 #include "TestEnv.h"
 
+#include "app/KnownDatabaseList.h"
 #include "app/Language.h"
 
 #include <QDir>
@@ -130,6 +131,51 @@ TEST_F(CliReliability, RestoreWorksWhenTheDatabaseIsDamagedOrMissing)
         result = run({"ls", db});
         EXPECT_EQ(result.status, 0) << result.err.toStdString();
         EXPECT_TRUE(result.out.contains(QStringLiteral("Mail")));
+    }
+}
+
+// A restore or a backup killed midway leaves its private folder beside the file it was to replace;
+// the next start removes it once its process is gone: a start with the database in the list of known
+// databases, or a command on a database in that folder.
+TEST_F(CliReliability, FolderOfAKilledRestoreOrBackupGoesAtTheNextStart)
+{
+    const QString backup = folder + QStringLiteral("/vault.bak");
+    ASSERT_EQ(run({"backup", db, backup}).status, 0);
+    const QString place = QFileInfo(folder).canonicalFilePath();
+    const struct
+    {
+        const char* name;
+        QStringList killed;
+        QString writing; // the new file in the private folder
+        QStringList next;
+        bool listed; // the database stands in the list of known databases
+    } cases[] = {
+        {"restore, then a start of any command",
+         {"restore", db, backup},
+         place + QStringLiteral("/.vault.fdb.restore-*/vault.fdb"),
+         {"--version"},
+         true},
+        {"backup, then a command on the database",
+         {"backup", db, backup, "--overwrite"},
+         place + QStringLiteral("/.vault.bak.backup-*/vault.bak"),
+         {"info", db},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(KnownDatabasesFile());
+        if (c.listed)
+            WriteTextFile(KnownDatabasesFile(), db.toUtf8() + '\n');
+        const QByteArray backupBefore = ReadFileBytes(backup);
+        ASSERT_TRUE(RunKilledAtWrite(QString(), c.killed, Lines({kMaster}), c.writing, 1));
+        const QStringList pattern{QStringLiteral(".vault.*-*")};
+        const QDir::Filters hidden = QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot;
+        EXPECT_EQ(QDir(folder).entryList(pattern, hidden).size(), 1);
+        EXPECT_EQ(ReadFileBytes(backup), backupBefore);
+
+        const CliResult next = RunCli(c.next, Lines({kMaster}));
+        EXPECT_EQ(next.status, 0) << next.err.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(pattern, hidden), QStringList());
     }
 }
 

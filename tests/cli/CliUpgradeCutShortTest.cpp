@@ -5,18 +5,13 @@
 #include "OldDatabaseFixture.h"
 #include "TestEnv.h"
 
-#include "db/FbEnvironment.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <algorithm>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -46,42 +41,6 @@ struct CutCase
 void PrintTo(const CutCase& cut, std::ostream* os)
 {
     *os << cut.name;
-}
-
-// Runs the program of the case with the write-counting library preloaded: it kills itself with
-// SIGKILL just before its killAt-th page write to the database file. Answers true when it was
-// killed, false when it ran to its end first.
-bool runKilledAtWrite(const CutCase& cut, const QString& database, long killAt)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TRELVANI_KILL_AT_WRITE_LIBRARY));
-    environment.insert(QStringLiteral("TRELVANI_KILL_FILE"), QFileInfo(database).canonicalFilePath());
-    environment.insert(QStringLiteral("TRELVANI_KILL_AT_WRITE"), QString::number(killAt));
-    environment.insert(QStringLiteral("FIREBIRD_LOCK"), FirebirdLockFolder());
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    if (cut.earlierCardStep) {
-        process.start(QStandardPaths::findExecutable(QStringLiteral("isql-fb")),
-                      {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-q"), database});
-    } else {
-        process.start(QString::fromUtf8(TRELVANI_BIN_DIR) + QStringLiteral("/trelvani-cli"),
-                      {QStringLiteral("info"), database});
-    }
-    if (!process.waitForStarted(-1)) {
-        ADD_FAILURE() << "the program did not start: " << process.errorString().toStdString();
-        return false;
-    }
-    process.write(cut.earlierCardStep ? QByteArray(kEarlierCardScript) : Lines({kMaster}));
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-    const QString errors = QString::fromUtf8(process.readAllStandardError());
-    if (process.exitStatus() == QProcess::CrashExit) {
-        EXPECT_EQ(process.exitCode(), SIGKILL) << errors.toStdString();
-        return true;
-    }
-    EXPECT_EQ(process.exitCode(), 0) << errors.toStdString();
-    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
-    return false;
 }
 
 // The next open upgrades: a card can be added, and the entries read back as they were.
@@ -129,7 +88,14 @@ TEST_P(CliUpgradeCutShort, KilledAtAnyWriteTheNextOpenFinishesTheUpgrade)
         SCOPED_TRACE("killed before write " + std::to_string(killAt));
         QFile::remove(database);
         ASSERT_TRUE(QFile::copy(pristine, database));
-        const bool killed = runKilledAtWrite(cut, database, killAt);
+        const bool killed =
+            cut.earlierCardStep
+                ? RunKilledAtWrite(
+                      QStandardPaths::findExecutable(QStringLiteral("isql-fb")),
+                      {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-q"), database},
+                      kEarlierCardScript, QFileInfo(database).canonicalFilePath(), killAt)
+                : RunKilledAtWrite(QString(), {QStringLiteral("info"), database}, Lines({kMaster}),
+                                   QFileInfo(database).canonicalFilePath(), killAt);
         expectUpgradedContent(database, content);
         if (!killed || HasFatalFailure())
             break;

@@ -1,15 +1,16 @@
 // Preloaded into a child process (LD_PRELOAD) by tests that cut a program short at a chosen moment:
 // the process kills itself with SIGKILL just before the n-th page write to one file, as a power cut
-// or kill -9 would stop it there. TRELVANI_KILL_FILE names the file (its canonical path),
-// TRELVANI_KILL_AT_WRITE the number n (from 1). Without both the writes pass unchanged.
+// or kill -9 would stop it there. TRELVANI_KILL_FILE names the file (its canonical path; shell
+// wildcards match a name not known beforehand), TRELVANI_KILL_AT_WRITE the number n (from 1).
+// Without both the writes pass unchanged.
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
-#include <string>
+#include <fnmatch.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -29,7 +30,7 @@ bool isWatchedFile(int fd)
     if (n <= 0)
         return false;
     target[n] = '\0';
-    return std::strcmp(target, watched) == 0;
+    return fnmatch(watched, target, FNM_PATHNAME) == 0;
 }
 
 void countWrite(int fd)

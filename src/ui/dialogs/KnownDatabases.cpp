@@ -1,30 +1,8 @@
 #include "ui/dialogs/KnownDatabases.h"
 
-#include "app/Platform.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-namespace {
-
-QStringList readLines()
-{
-    QFile file(KnownDatabasesFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        lines << QString::fromUtf8(line).trimmed();
-    return lines;
-}
-
-} // namespace
-
-QString KnownDatabasesFile()
-{
-    return GetDatabaseFolder() + QStringLiteral("database.lst");
-}
 
 bool KnownDatabasesFileExists()
 {
@@ -49,16 +27,6 @@ bool ContainsDatabasePath(const QStringList& paths, const QString& path)
     return false;
 }
 
-QStringList ReadKnownDatabases()
-{
-    QStringList paths;
-    for (const QString& line : readLines()) {
-        if (!line.isEmpty() && QFileInfo(line).isFile() && !paths.contains(line))
-            paths << line;
-    }
-    return paths;
-}
-
 bool WriteKnownDatabases(const QStringList& paths)
 {
     QSaveFile file(KnownDatabasesFile());
@@ -74,7 +42,7 @@ bool WriteKnownDatabases(const QStringList& paths)
 bool AddKnownDatabase(const QString& path)
 {
     QStringList lines;
-    for (const QString& line : readLines()) {
+    for (const QString& line : ReadKnownDatabaseLines()) {
         if (!line.isEmpty())
             lines << line;
     }

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "app/KnownDatabaseList.h"
+
 #include <QString>
 #include <QStringList>
 
-// The list of known databases, "database.lst" in the database folder: one path per line.
+// Keeping the list of known databases (reading it: app/KnownDatabaseList.h).
 
-QString KnownDatabasesFile();
 bool KnownDatabasesFileExists();
-// The lines, trimmed, that name an existing file, each once; stale entries are left out.
-QStringList ReadKnownDatabases();
 // Replaces the file with these paths; false when it cannot be written.
 bool WriteKnownDatabases(const QStringList& paths);
 // Adds a path unless the file already lists it, creating the file when needed.
