@@ -49,6 +49,8 @@ void BM_OpenListFullyDecrypted(benchmark::State& state)
         return;
     }
     std::unique_ptr<ItemListModel> model(CreateEntryListModel(nullptr));
+    // The notes too: without them in the select they are read and decrypted only when a row asks.
+    model->setNotesInSelect(true);
     for (auto _ : state) {
         model->open(GetDbKey());
         model->waitForDecryption();
