@@ -74,6 +74,7 @@ TEST_P(LayoutRoundTrip, GridsAndBarsComeBackAsTheyWereLeft)
         QHeaderView* header = passwords->horizontalHeader();
         header->moveSection(header->visualIndex(passwords->columnOf(QStringLiteral("GROUPNAME"))), 0);
         header->resizeSection(passwords->columnOf(QStringLiteral("TITLE")), 222);
+        header->resizeSection(passwords->columnOf(QStringLiteral("USERNAME_CALC")), 177);
         passwords->setColumnHidden(passwords->columnOf(QStringLiteral("USERNAME_CALC")), true);
         passwords->setColumnHidden(passwords->columnOf(QStringLiteral("URL")), false);
         passwords->sortByColumn(passwords->columnOf(QStringLiteral("GROUPNAME")), Qt::DescendingOrder);
@@ -96,6 +97,10 @@ TEST_P(LayoutRoundTrip, GridsAndBarsComeBackAsTheyWereLeft)
     EXPECT_FALSE(passwordsOrder.contains(QStringLiteral("USERNAME_CALC")));
     EXPECT_TRUE(passwordsOrder.contains(QStringLiteral("URL")));
     EXPECT_EQ(passwords->columnWidth(passwords->columnOf(QStringLiteral("TITLE"))), 222);
+    // A hidden column shown again has the width it had before it was hidden.
+    passwords->setColumnHidden(passwords->columnOf(QStringLiteral("USERNAME_CALC")), false);
+    EXPECT_EQ(passwords->columnWidth(passwords->columnOf(QStringLiteral("USERNAME_CALC"))), 177);
+    passwords->setColumnHidden(passwords->columnOf(QStringLiteral("USERNAME_CALC")), true);
     EXPECT_EQ(passwords->horizontalHeader()->sortIndicatorSection(),
               passwords->columnOf(QStringLiteral("GROUPNAME")));
     EXPECT_EQ(passwords->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);

@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSplitter>
 
 namespace {
@@ -127,15 +128,28 @@ void LayoutStore::clear()
     nativeStore().remove(nativeGroup(m_kind));
 }
 
+// The width a column has while shown: a hidden section reports 0, but the header keeps the width it
+// had and gives it back when the section is shown again.
+int shownWidth(QHeaderView& header, int logical)
+{
+    if (!header.isSectionHidden(logical))
+        return header.sectionSize(logical);
+    const QSignalBlocker quiet(header);
+    header.setSectionHidden(logical, false);
+    const int width = header.sectionSize(logical);
+    header.setSectionHidden(logical, true);
+    return width;
+}
+
 void StoreGridLayout(ItemGridView& view, LayoutStore& store)
 {
-    const QHeaderView* header = view.horizontalHeader();
+    QHeaderView* header = view.horizontalHeader();
     QStringList columns;
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
         columns << QStringLiteral("%1:%2:%3")
                        .arg(fieldOf(view, logical))
-                       .arg(header->sectionSize(logical))
+                       .arg(shownWidth(*header, logical))
                        .arg(header->isSectionHidden(logical) ? 0 : 1);
     }
     store.write(QStringLiteral("Columns"), columns.join(QLatin1Char(',')));
