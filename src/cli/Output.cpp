@@ -11,54 +11,66 @@ void write(FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
-QString jsonString(const QString& text)
+// Appends text as a JSON string; runs without a sign to escape go over in one piece, since a listing
+// of many entries is mostly such runs.
+void appendJsonString(QString& out, QStringView text)
 {
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '"':
-            out += QStringLiteral("\\\"");
+    out += QLatin1Char('"');
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c != u'"' && c != u'\\')
+            continue;
+        out += text.mid(start, i - start);
+        start = i + 1;
+        switch (c) {
+        case u'"':
+            out += QLatin1String("\\\"");
             break;
-        case '\\':
-            out += QStringLiteral("\\\\");
+        case u'\\':
+            out += QLatin1String("\\\\");
             break;
-        case '\n':
-            out += QStringLiteral("\\n");
+        case u'\n':
+            out += QLatin1String("\\n");
             break;
-        case '\r':
-            out += QStringLiteral("\\r");
+        case u'\r':
+            out += QLatin1String("\\r");
             break;
-        case '\t':
-            out += QStringLiteral("\\t");
+        case u'\t':
+            out += QLatin1String("\\t");
             break;
         default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
+            out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
         }
     }
+    out += text.mid(start);
     out += QLatin1Char('"');
-    return out;
 }
 
 void appendRecord(QString& out, const OutRecord& record, const QString& indent)
 {
-    out += QStringLiteral("{");
+    out += QLatin1Char('{');
     bool first = true;
     const QString inner = indent + QStringLiteral("  ");
     for (const auto& [key, value] : record.fields) {
-        out += first ? QStringLiteral("\n") : QStringLiteral(",\n");
+        out += first ? QLatin1String("\n") : QLatin1String(",\n");
         first = false;
-        out += inner + jsonString(key) + QStringLiteral(": ");
-        out += value.isNumber ? QString::number(value.numberValue) : jsonString(value.textValue);
+        out += inner;
+        appendJsonString(out, key);
+        out += QLatin1String(": ");
+        if (value.isNumber)
+            out += QString::number(value.numberValue);
+        else
+            appendJsonString(out, value.textValue);
     }
     if (record.hasList) {
-        out += first ? QStringLiteral("\n") : QStringLiteral(",\n");
+        out += first ? QLatin1String("\n") : QLatin1String(",\n");
         first = false;
-        out += inner + jsonString(record.listKey) + QStringLiteral(": [");
+        out += inner;
+        appendJsonString(out, record.listKey);
+        out += QLatin1String(": [");
         for (size_t i = 0; i < record.list.size(); ++i) {
-            out += i == 0 ? QStringLiteral("\n") : QStringLiteral(",\n");
+            out += i == 0 ? QLatin1String("\n") : QLatin1String(",\n");
             out += inner + QStringLiteral("  ");
             appendRecord(out, record.list[i], inner + QStringLiteral("  "));
         }
@@ -106,6 +118,8 @@ const OutValue* OutRecord::find(const QString& key) const
 QString ToJson(const std::vector<OutRecord>& records)
 {
     QString out = QStringLiteral("[");
+    // About what an entry of the listing takes, so that the text grows in few steps.
+    out.reserve(qsizetype(records.size()) * 320 + 8);
     for (size_t i = 0; i < records.size(); ++i) {
         out += i == 0 ? QStringLiteral("\n  ") : QStringLiteral(",\n  ");
         appendRecord(out, records[i], QStringLiteral("  "));

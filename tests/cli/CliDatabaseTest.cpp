@@ -373,6 +373,25 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{"CardsSearch", {"--cards", "--search", "my bank"}, {0}}),
     ByName());
 
+// Quotes, backslashes, tabs and control characters come out escaped, so the listing stays JSON that
+// reads back as the values themselves.
+TEST(CliList, JsonEscapesWhatJsonCannotHoldAsItIs)
+{
+    const QString db = copyOfTemplate();
+    const QString title = QStringLiteral("Say \"hi\" \\ now \u00e9\u20ac");
+    const QString notes = QStringLiteral("tab\there\u0001end\r\nlast");
+    const CliResult added =
+        RunCli({"add", db, "--title", title, "--notes", "-"}, Lines({kMaster, "pw", notes}));
+    ASSERT_EQ(added.status, 0) << added.err.toStdString();
+    const QString key = added.out.trimmed();
+    const CliResult shown = RunCli({"show", db, key, "--json", "--show-secrets"}, Lines({kMaster}));
+    ASSERT_EQ(shown.status, 0) << shown.err.toStdString();
+    const QJsonObject entry = jsonOf(shown).at(0).toObject();
+    EXPECT_EQ(entry.value("TITLE").toString(), title);
+    EXPECT_EQ(entry.value("COMMENT_CALC").toString(), notes);
+    EXPECT_TRUE(shown.out.contains(QStringLiteral("\\u0001"))) << shown.out.toStdString();
+}
+
 TEST(CliList, JsonHasTheListColumnsInOrderWithSecretsMasked)
 {
     const QString db = copyOfTemplate();
