@@ -12,6 +12,9 @@
 #include "security/LegacyCipher.h"
 #include "security/MasterKey.h"
 
+#include <functional>
+#include <thread>
+
 namespace {
 
 struct Keys
@@ -21,10 +24,8 @@ struct Keys
     int codePage;
 };
 
-// The secret values of the rows read, each converted to the current cipher: the plain text of the
-// legacy value (the bytes of the old file are the legacy code page's), encrypted under the new key.
-// The cipher work is spread over the cores; the database is written afterwards, row by row.
-std::vector<QString> convertedValues(DbQuery& read, const QStringList& columns, const Keys& keys)
+// The secret values of the rows read, as the old file holds them.
+std::vector<QByteArray> storedValues(DbQuery& read, const QStringList& columns)
 {
     std::vector<QByteArray> stored;
     stored.reserve(size_t(read.recordCount()) * size_t(columns.size()));
@@ -33,6 +34,15 @@ std::vector<QString> convertedValues(DbQuery& read, const QStringList& columns, 
             stored.push_back(read.fieldByName(column).asBytes());
     }
     read.first();
+    return stored;
+}
+
+// Each value converted to the current cipher: the plain text of the legacy value (the bytes of the old
+// file are the legacy code page's), encrypted under the new key. The cipher work is spread over the
+// cores.
+std::vector<QString> convertedValues(const std::vector<QByteArray>& stored, const Keys& keys,
+                                     const std::function<void()>& betweenChunks)
+{
     std::vector<QString> converted(stored.size());
     ParallelFor(
         stored.size(),
@@ -40,7 +50,7 @@ std::vector<QString> convertedValues(DbQuery& read, const QStringList& columns, 
             converted[i] =
                 EncryptText(FromLegacyBytes(keys.legacy.decrypt(stored[i]), keys.codePage), keys.current);
         },
-        KeepResponsive);
+        betweenChunks);
     return converted;
 }
 
@@ -72,18 +82,16 @@ void putBack(DbConnection& second)
     second.setCharset(QStringLiteral("UTF8"));
 }
 
-void convertEntries(Tdm1& dm, const Keys& keys)
+const QStringList kEntrySecrets = {QStringLiteral("USERNAME"), QStringLiteral("PASS"),
+                                   QStringLiteral("COMMENT")};
+
+// Writes the entries read by `read` back with their converted secrets (three per row).
+void writeEntries(Tdm1& dm, DbQuery& read, const std::vector<QString>& converted)
 {
-    DbQuery& read = dm.sqlSecondVar;
-    read.setSql(QStringLiteral(
-        "select PELLORAINDEX, TITLE, USERNAME, PASS, GROUPNAME, URL, COMMENT from PELLORA_MAIN"));
-    read.open();
     DbStatement& write = dm.sqlVarIBDAC;
     write.setSql(QStringLiteral("update PELLORA_MAIN set TITLE = :TITLE, USERNAME = :USERNAME, PASS = :PASS, "
                                 "GROUPNAME = :GROUPNAME, URL = :URL, COMMENT = :COMMENT "
                                 "where PELLORAINDEX = :PELLORAINDEX"));
-    const std::vector<QString> converted = convertedValues(
-        read, {QStringLiteral("USERNAME"), QStringLiteral("PASS"), QStringLiteral("COMMENT")}, keys);
     for (size_t row = 0; !read.eof(); read.next(), ++row) {
         const int key = read.fieldByName(QStringLiteral("PELLORAINDEX")).asInteger();
         DbParams& params = write.params();
@@ -105,15 +113,12 @@ void convertEntries(Tdm1& dm, const Keys& keys)
     read.close();
 }
 
-void convertHistory(Tdm1& dm, const Keys& keys)
+// Writes the history rows read by `read` back with their converted passwords.
+void writeHistory(Tdm1& dm, DbQuery& read, const std::vector<QString>& converted)
 {
-    DbQuery& read = dm.sqlSecondVar;
-    read.setSql(QStringLiteral("select PELLORAINDEX, LISTNR, PASS from PELLORA_HISTORY"));
-    read.open();
     DbStatement& write = dm.sqlVarIBDAC;
     write.setSql(QStringLiteral(
         "update PELLORA_HISTORY set PASS = :PASS where PELLORAINDEX = :PELLORAINDEX and LISTNR = :LISTNR"));
-    const std::vector<QString> converted = convertedValues(read, {QStringLiteral("PASS")}, keys);
     for (size_t row = 0; !read.eof(); read.next(), ++row) {
         const int key = read.fieldByName(QStringLiteral("PELLORAINDEX")).asInteger();
         const int listNr = read.fieldByName(QStringLiteral("LISTNR")).asInteger();
@@ -161,9 +166,28 @@ bool CodepageNoneToUtf8(int /*DBVersion*/, QString* error)
         RenewUpgradeCopy(main);
         openCopy(second, UpgradeCopyPath(main.database()));
         KeepResponsive();
-        convertEntries(dm, keys);
+        DbQuery& entries = dm.sqlSecondVar;
+        entries.setSql(QStringLiteral(
+            "select PELLORAINDEX, TITLE, USERNAME, PASS, GROUPNAME, URL, COMMENT from PELLORA_MAIN"));
+        entries.open();
+        DbQuery history(second);
+        history.setSql(QStringLiteral("select PELLORAINDEX, LISTNR, PASS from PELLORA_HISTORY"));
+        history.open();
+        const std::vector<QString> convertedEntries =
+            convertedValues(storedValues(entries, kEntrySecrets), keys, KeepResponsive);
+        // The history's cipher work runs while the entries are written.
+        std::vector<QString> convertedHistory;
+        std::thread historyWork([&convertedHistory, stored = storedValues(history, {QStringLiteral("PASS")}),
+                                 &keys] { convertedHistory = convertedValues(stored, keys, {}); });
+        try {
+            writeEntries(dm, entries, convertedEntries);
+        } catch (...) {
+            historyWork.join();
+            throw;
+        }
+        historyWork.join();
         KeepResponsive();
-        convertHistory(dm, keys);
+        writeHistory(dm, history, convertedHistory);
         KeepResponsive();
     } catch (const std::exception& failure) {
         if (error)
