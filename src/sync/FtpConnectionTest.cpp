@@ -4,25 +4,13 @@
 #include "app/MessageSeam.h"
 #include "app/WaitSeam.h"
 #include "sync/FtpClient.h"
+#include "sync/FtpSettingsStore.h"
 #include "sync/FtpTransfer.h"
 #include "sync/TransferGuard.h"
 
 const char* const kFtpTestFileName = "pellora.test";
 
 namespace {
-
-FtpSettings trimmed(const FtpSettings& values)
-{
-    FtpSettings s = values;
-    s.host = s.host.trimmed();
-    s.user = s.user.trimmed();
-    s.password = s.password.trimmed();
-    s.account = s.account.trimmed();
-    s.proxyHost = s.proxyHost.trimmed();
-    s.proxyUser = s.proxyUser.trimmed();
-    s.proxyPassword = s.proxyPassword.trimmed();
-    return s;
-}
 
 // Only its arrival matters; a few bytes in memory serve better than a file that might be missing.
 QByteArray testPayload()
@@ -43,7 +31,7 @@ bool TestFtpConnection(const FtpSettings& dialogValues)
             return false;
         const QString name = QString::fromLatin1(kFtpTestFileName);
         try {
-            const FtpSettings settings = trimmed(dialogValues);
+            const FtpSettings settings = TrimmedFtpSettings(dialogValues);
             FtpClient client(settings);
             ShowWaitForm(GetLangText(176) + QStringLiteral("..."));
             client.Connect();

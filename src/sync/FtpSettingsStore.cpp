@@ -44,6 +44,15 @@ bool unreadable(const QString& name)
 
 } // namespace
 
+FtpSettings TrimmedFtpSettings(const FtpSettings& values)
+{
+    FtpSettings s = values;
+    for (QString* value :
+         {&s.host, &s.user, &s.password, &s.account, &s.proxyHost, &s.proxyUser, &s.proxyPassword})
+        *value = value->trimmed();
+    return s;
+}
+
 void RekeyFtpPasswords(const QString& oldKey, const QString& newKey)
 {
     for (const QString& name : {QStringLiteral("FTP Password"), QStringLiteral("Proxy Password")}) {

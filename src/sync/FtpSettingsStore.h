@@ -9,6 +9,10 @@
 // value that does not decrypt under the current key (another database, or a clear text from elsewhere)
 // reads as empty.
 
+// The values as the options dialog stores and tests them: blanks around every value but the
+// directory removed.
+FtpSettings TrimmedFtpSettings(const FtpSettings& values);
+
 // The stored settings, passwords decrypted (a password that does not decrypt reads as empty).
 FtpSettings LoadFtpSettings();
 // The sentence that says which stored password cannot be decrypted under the open database's key (it

@@ -241,19 +241,12 @@ void TOptions_frm::SaveSettings()
     writeFlag(QStringLiteral("HideCreditCards"), ui->cbHideCreditCards->isChecked());
     WriteSettingBool(QStringLiteral("Use FTPSync"), kFtpSync, ui->cbUseLiveSync->isChecked());
 
-    FtpSettings ftp = TypedFtpSettings();
-    ftp.host = ftp.host.trimmed();
+    FtpSettings ftp = TrimmedFtpSettings(TypedFtpSettings());
     // An FTP port that is not a number is stored as the standard port, a proxy port as 0.
     bool isNumber = false;
     ui->eFTPPort->text().trimmed().toInt(&isNumber);
     if (!isNumber)
         ftp.port = 21;
-    ftp.user = ftp.user.trimmed();
-    ftp.password = ftp.password.trimmed();
-    ftp.account = ftp.account.trimmed();
-    ftp.proxyHost = ftp.proxyHost.trimmed();
-    ftp.proxyUser = ftp.proxyUser.trimmed();
-    ftp.proxyPassword = ftp.proxyPassword.trimmed();
     SaveFtpSettings(ftp, CanStorePasswords());
     WriteSettingBool(QStringLiteral("CheckboxSelect"), kOptions, ui->cbCheckboxSelect->isChecked());
 }
