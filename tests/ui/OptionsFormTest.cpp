@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -206,6 +207,11 @@ TEST_F(OptionsFormTest, CancelAfterALanguageChangeKeepsOnlyTheLanguage)
     EXPECT_EQ(GetActiveLanguageName(), QStringLiteral("German"));
     EXPECT_EQ(dialog.windowTitle(), GetLangText(46));
     EXPECT_EQ(control<QLabel>(dialog, "lLanguage")->text(), GetLangText(103) + QLatin1Char(':'));
+    // Qt's own texts follow: the message boxes' standard buttons.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+    language->setCurrentIndex(language->findData(QStringLiteral("English")));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
+    language->setCurrentIndex(german);
     control<QPushButton>(dialog, "bCancel")->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(ReadSettingStr(QStringLiteral("Language"), QString()), QStringLiteral("German"));

@@ -9,6 +9,7 @@
 #include "ui/common/DialogRunner.h"
 #include "ui/common/GuiGlobals.h"
 #include "ui/common/VersionInfo.h"
+#include "ui/common/WindowLanguage.h"
 #include "ui/dialogs/KnownDatabases.h"
 #include "ui/dialogs/NewDatabaseForm.h"
 #include "ui/mainwindow/DatabaseSession.h"
@@ -262,7 +263,7 @@ void TLogon_frm::cbLanguageChange()
     if (cbLanguage->currentIndex() < 0)
         return;
     WriteSettingStr(QStringLiteral("Language"), QString(), cbLanguage->currentText());
-    LoadLanguageFile();
+    LoadWindowLanguage();
     AssignTexts();
 }
 

@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "ui/common/AppLook.h"
 #include "ui/common/GuiGlobals.h"
+#include "ui/common/WindowLanguage.h"
 #include "ui/dialogs/KnownDatabases.h"
 #include "ui/mainwindow/DatabaseSession.h"
 #include "ui/widgets/BrowseButton.h"
@@ -190,6 +191,6 @@ void TNewDatabase_frm::cbLanguageChange()
     if (cbLanguage->currentIndex() < 0)
         return;
     WriteSettingStr(QStringLiteral("Language"), QString(), cbLanguage->currentText());
-    LoadLanguageFile();
+    LoadWindowLanguage();
     AssignTexts();
 }

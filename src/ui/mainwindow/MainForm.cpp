@@ -10,6 +10,7 @@
 #include "db/OpenDatabase.h"
 #include "ui/common/AppLook.h"
 #include "ui/common/GuiGlobals.h"
+#include "ui/common/WindowLanguage.h"
 #include "ui/import/ImportFlow.h"
 #include "ui/mainwindow/DetailsRegion.h"
 #include "ui/mainwindow/MainCommands.h"
@@ -257,7 +258,7 @@ void TMainFormQV_frm::FormCreate(const QStringList& arguments)
 
 void TMainFormQV_frm::ApplySettings()
 {
-    if (!LoadLanguageFile()) {
+    if (!LoadWindowLanguage()) {
         m_languageLoaded = false;
         EndApplication();
         return;

@@ -16,6 +16,7 @@
 #include "ui/common/DialogLayout.h"
 #include "ui/common/GuiGlobals.h"
 #include "ui/common/SecretClipboard.h"
+#include "ui/common/WindowLanguage.h"
 
 #include <QRegularExpressionValidator>
 
@@ -163,7 +164,7 @@ void TOptions_frm::LoadSettings()
 void TOptions_frm::cbLanguagePropertiesChange()
 {
     WriteSettingStr(QStringLiteral("Language"), QString(), ui->cbLanguage->currentText());
-    LoadLanguageFile();
+    LoadWindowLanguage();
     const QPoint centre = geometry().center();
     TranslateForm();
     // Longer texts widen the dialog; it stays centred where it was.

@@ -1,0 +1,47 @@
+#include "ui/common/WindowLanguage.h"
+#include "app/Language.h"
+#include "app/Settings.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <memory>
+
+namespace {
+
+// The shipped language files and the locales of Qt's translations for them.
+QString localeOfLanguage(const QString& name)
+{
+    if (name.compare(QLatin1String("german"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("de");
+    if (name.compare(QLatin1String("swedish"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("sv");
+    return QString();
+}
+
+void applyQtTranslation(const QString& locale)
+{
+    static std::unique_ptr<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed.get());
+        installed.reset();
+    }
+    if (locale.isEmpty())
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QLocale(locale), QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator.get()))
+        installed = std::move(translator);
+}
+
+} // namespace
+
+bool LoadWindowLanguage()
+{
+    const bool loaded = LoadLanguageFile();
+    applyQtTranslation(loaded ? localeOfLanguage(ReadSettingStr(QStringLiteral("Language"), QString()))
+                              : QString());
+    return loaded;
+}

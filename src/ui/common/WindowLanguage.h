@@ -1,0 +1,6 @@
+#pragma once
+
+// Loads the language file the settings name (LoadLanguageFile) and gives Qt's own texts (standard
+// buttons of message boxes, the context menus of text fields, file dialogs) the same language, from
+// the translations Debian ships with Qt. A language Qt has no translation for leaves them in English.
+bool LoadWindowLanguage();
