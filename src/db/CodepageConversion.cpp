@@ -85,12 +85,13 @@ void putBack(DbConnection& second)
 const QStringList kEntrySecrets = {QStringLiteral("USERNAME"), QStringLiteral("PASS"),
                                    QStringLiteral("COMMENT")};
 
-// Writes the entries read by `read` back with their converted secrets (three per row).
+// Writes the entries read by `read` back with their converted secrets (three per row). The step that
+// converts also starts every entry's sync counter at 0; setting it here spares rewriting every row again.
 void writeEntries(Tdm1& dm, DbQuery& read, const std::vector<QString>& converted)
 {
     DbStatement& write = dm.sqlVarIBDAC;
     write.setSql(QStringLiteral("update PELLORA_MAIN set TITLE = :TITLE, USERNAME = :USERNAME, PASS = :PASS, "
-                                "GROUPNAME = :GROUPNAME, URL = :URL, COMMENT = :COMMENT "
+                                "GROUPNAME = :GROUPNAME, URL = :URL, COMMENT = :COMMENT, SYNCVERSION = 0 "
                                 "where PELLORAINDEX = :PELLORAINDEX"));
     for (size_t row = 0; !read.eof(); read.next(), ++row) {
         const int key = read.fieldByName(QStringLiteral("PELLORAINDEX")).asInteger();

@@ -78,8 +78,10 @@ QString UpgradeScript(int from)
                               "alter table OPTIONS add SYNCVERSION integer;\n"
                               "alter table OPTIONS add NEEDSSYNC integer;");
     case 5:
-        return QStringLiteral("update PELLORA_MAIN set SYNCVERSION = 0;\n"
-                              "update OPTIONS set NEEDSSYNC = 1;");
+        // Rows the conversion of the same step rewrote already hold 0.
+        return QStringLiteral(
+            "update PELLORA_MAIN set SYNCVERSION = 0 where SYNCVERSION is distinct from 0;\n"
+            "update OPTIONS set NEEDSSYNC = 1;");
     case 6:
         return QStringLiteral("alter table PELLORA_MAIN alter USERNAME type varchar(300);\n"
                               "alter table PELLORA_MAIN alter PASS type varchar(600);\n"

@@ -152,6 +152,12 @@ TEST_P(UpgradeFromVersion, EveryValueReadsBackInTheCurrentFormatUnderTheNewKey)
     // The conversion to the current cipher asks for a sync upload; the later steps leave the flag.
     EXPECT_EQ(options.fieldByName(QStringLiteral("NEEDSSYNC")).asInteger(), version < 6 ? 1 : 0);
     EXPECT_EQ(selectInteger(QStringLiteral("select count(*) from PELLORA_CARD")), 0);
+    // Every entry of an older file starts with counter 0 (null before), none is left out.
+    if (version < 6) {
+        EXPECT_EQ(selectInteger(QStringLiteral(
+                      "select count(*) from PELLORA_MAIN where SYNCVERSION is distinct from 0")),
+                  0);
+    }
 
     const QFileInfo copy(UpgradeCopyPath(path));
     EXPECT_TRUE(copy.exists());
