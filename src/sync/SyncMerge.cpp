@@ -1,7 +1,7 @@
 #include "sync/SyncMerge.h"
 
+#include "app/BackgroundFor.h"
 #include "app/Language.h"
-#include "app/Parallel.h"
 #include "app/WaitSeam.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
@@ -146,104 +146,81 @@ void decideByCounters(std::vector<PlannedItem>& items, const QHash<int, LocalEnt
     }
 }
 
-// The cipher work of the merge, spread over the cores: the item's secrets are verified and decrypted
-// for every item that is written (a secret that does not verify under this database's key must not
-// reach it), and the local password or user name is decrypted where a decision compares them.
-void decryptForDecisions(std::vector<PlannedItem>& items, const QHash<int, LocalEntry>& local,
-                         const QString& dbKey)
+// The cipher work for one item that is written, in four jobs (spread over the cores): the item's
+// secrets are verified and decrypted (a secret that does not verify under this database's key must not
+// reach it), and the local password or user name is decrypted where a decision compares them. Each job
+// writes only its own fields of the item.
+void decryptJob(PlannedItem& p, std::size_t job, const QHash<int, LocalEntry>& local, const QString& dbKey)
 {
-    std::vector<PlannedItem*> written;
-    for (PlannedItem& p : items) {
-        if (p.action != Action::Skip)
-            written.push_back(&p);
-    }
-    ParallelFor(
-        written.size() * 4,
-        [&](std::size_t job) {
-            PlannedItem& p = *written[job / 4];
-            const auto& s = p.item->sections;
-            // Each job writes only its own fields of the item.
-            const auto checked = [&](int section, QString& text, bool& unreadable) {
-                if (!s[section].isEmpty() && !DecryptCheckedText(s[section], dbKey, text))
-                    unreadable = true;
-            };
-            switch (job % 4) {
-            case 0:
-                checked(kSyncPass, p.pass, p.passUnreadable);
-                break;
-            case 1:
-                checked(kSyncUserName, p.userName, p.userNameUnreadable);
-                break;
-            case 2:
-                checked(kSyncComment, p.comment, p.commentUnreadable);
-                break;
-            default: {
-                const auto found = local.constFind(p.key);
-                if (found == local.constEnd())
-                    break;
-                // Equal stored texts are the very value this side holds: nothing to decrypt.
-                if (p.action == Action::Update && found->pass != s[kSyncPass])
-                    p.localPass = DecryptText(found->pass, dbKey);
-                else if (p.action == Action::Update)
-                    p.localPass = QString(); // compared by text below
-                if (p.action == Action::Update && !found->exported())
-                    p.localUserName = DecryptText(found->userName, dbKey);
-            }
-            }
-        },
-        KeepResponsive);
-}
-
-// Second pass on the decrypted values: which never-exported entries are the same as the file's item,
-// and which items add a password to the history.
-void decideOnContents(std::vector<PlannedItem>& items, const QHash<int, LocalEntry>& local)
-{
-    QSet<int> seen;
-    for (PlannedItem& p : items) {
-        if (p.action == Action::Skip)
-            continue;
-        const bool first = !seen.contains(p.key);
-        seen.insert(p.key);
+    const auto& s = p.item->sections;
+    const auto checked = [&](int section, QString& text, bool& unreadable) {
+        if (!s[section].isEmpty() && !DecryptCheckedText(s[section], dbKey, text))
+            unreadable = true;
+    };
+    switch (job) {
+    case 0:
+        checked(kSyncPass, p.pass, p.passUnreadable);
+        break;
+    case 1:
+        checked(kSyncUserName, p.userName, p.userNameUnreadable);
+        break;
+    case 2:
+        checked(kSyncComment, p.comment, p.commentUnreadable);
+        break;
+    default: {
         const auto found = local.constFind(p.key);
-        if (!first || found == local.constEnd()) {
-            p.history = !p.pass.isEmpty();
-            if (!first)
-                p.action = Action::Update;
-            continue;
-        }
-        if (p.action == Action::Update && !found->exported()) {
-            if (p.localUserName != p.userName)
-                p.action = Action::MoveLocalAndInsert;
-            else if (p.counter <= found->counter) {
-                p.action = Action::Skip;
-                continue;
-            }
-        }
-        if (p.action == Action::MoveLocalAndInsert) {
-            p.history = !p.pass.isEmpty();
-            continue;
-        }
-        p.history = found->pass != p.item->sections[kSyncPass] && p.localPass != p.pass;
+        if (found == local.constEnd() || p.action != Action::Update)
+            break;
+        // Equal stored texts are the very value this side holds: nothing to decrypt, compared by text.
+        if (found->pass != s[kSyncPass])
+            p.localPass = DecryptText(found->pass, dbKey);
+        if (!found->exported())
+            p.localUserName = DecryptText(found->userName, dbKey);
     }
+    }
+}
+constexpr std::size_t kJobsPerItem = 4;
+
+// On the decrypted values of one item, in the file's order: whether a never-exported entry is the same
+// as the file's item, and whether the item adds a password to the history. `seen` holds the keys of the
+// items before it.
+void decideOnContents(PlannedItem& p, const QHash<int, LocalEntry>& local, QSet<int>& seen)
+{
+    const bool first = !seen.contains(p.key);
+    seen.insert(p.key);
+    const auto found = local.constFind(p.key);
+    if (!first || found == local.constEnd()) {
+        p.history = !p.pass.isEmpty();
+        if (!first)
+            p.action = Action::Update;
+        return;
+    }
+    if (p.action == Action::Update && !found->exported()) {
+        if (p.localUserName != p.userName)
+            p.action = Action::MoveLocalAndInsert;
+        else if (p.counter <= found->counter) {
+            p.action = Action::Skip;
+            return;
+        }
+    }
+    if (p.action == Action::MoveLocalAndInsert) {
+        p.history = !p.pass.isEmpty();
+        return;
+    }
+    p.history = found->pass != p.item->sections[kSyncPass] && p.localPass != p.pass;
 }
 
 // Every secret that is written must verify: a file written under another key, or one changed on the way,
 // would otherwise turn a secret into garbage or an empty text without a word. Nothing is written then.
-bool unreadableSecret(const std::vector<PlannedItem>& items, QString& reason)
+// `first` tells whether p is the first item the merge writes.
+bool unreadableSecret(const PlannedItem& p, bool first, QString& reason)
 {
-    bool first = true;
-    for (const PlannedItem& p : items) {
-        if (p.action == Action::Skip)
-            continue;
-        // The field is named by its caption in the entry editor.
-        const int field = p.passUnreadable ? 27 : p.userNameUnreadable ? 26 : p.commentUnreadable ? 31 : 0;
-        if (field) {
-            reason = GetLangTextArgs(first ? 416 : 417,
-                                     {GetLangText(field), p.item->id, p.item->sections[kSyncTitle]});
-            return false;
-        }
-        first = false;
-    }
+    // The field is named by its caption in the entry editor.
+    const int field = p.passUnreadable ? 27 : p.userNameUnreadable ? 26 : p.commentUnreadable ? 31 : 0;
+    if (!field)
+        return false;
+    reason =
+        GetLangTextArgs(first ? 416 : 417, {GetLangText(field), p.item->id, p.item->sections[kSyncTitle]});
     return true;
 }
 
@@ -346,7 +323,7 @@ private:
 // items can be undone as a whole.
 struct MergeState
 {
-    QHash<int, LocalEntry> local;
+    QHash<int, int> counters; // of every local entry, as the writing leaves it
     QHash<int, int> lastListNumbers;
     FreeKeys freeKeys;
     bool keptLocalWork = false;
@@ -355,17 +332,19 @@ struct MergeState
 void applyItem(DbConnection& connection, const PlannedItem& p, MergeState& state)
 {
     KeepResponsive();
+    if (p.action == Action::Skip)
+        return;
     if (p.action == Action::MoveLocalAndInsert) {
         const int moved = state.freeKeys.take();
         moveEntry(connection, p.key, moved);
-        state.local.insert(moved, state.local.take(p.key));
+        state.counters.insert(moved, state.counters.take(p.key));
         state.lastListNumbers.insert(moved, state.lastListNumbers.take(p.key));
         state.keptLocalWork = true;
     }
     writeItem(connection, p, p.action != Action::Update);
     if (p.history)
         addHistoryRow(connection, p, state.lastListNumbers);
-    state.local.insert(p.key, {p.counter, {}, {}, {}});
+    state.counters.insert(p.key, p.counter);
 }
 
 } // namespace
@@ -391,31 +370,60 @@ bool MergeSyncFileAt(const QString& path, QString* error)
 
     try {
         DbConnection& connection = ConnectedMainConnection();
-        QHash<int, LocalEntry> local = readLocalEntries(connection);
+        const QHash<int, LocalEntry> local = readLocalEntries(connection);
         decideByCounters(items, local);
-        decryptForDecisions(items, local, dbKey);
-        if (!unreadableSecret(items, reason))
-            return fail(error, reason);
-        decideOnContents(items, local);
-
-        const FreeKeys freeKeys(local, items);
-        MergeState state{std::move(local), readLastListNumbers(connection), freeKeys, false};
-        std::vector<const PlannedItem*> toWrite;
-        for (const PlannedItem& p : items) {
+        std::vector<PlannedItem*> written;
+        for (PlannedItem& p : items) {
             if (p.action != Action::Skip)
-                toWrite.push_back(&p);
+                written.push_back(&p);
         }
+        // The cipher work runs in the background; the items are written in the file's order as soon as
+        // theirs is done.
+        BackgroundFor cipher(
+            written.size() * kJobsPerItem,
+            [&](std::size_t job) {
+                decryptJob(*written[job / kJobsPerItem], job % kJobsPerItem, local, dbKey);
+            },
+            KeepResponsive);
+        const auto ready = [&](std::size_t index) {
+            for (std::size_t job = 0; job < kJobsPerItem; ++job)
+                cipher.waitFor(index * kJobsPerItem + job);
+        };
+        // The first item from `from` on with a secret that does not verify.
+        const auto unreadableFrom = [&](std::size_t from) {
+            for (std::size_t i = from; i < written.size(); ++i) {
+                ready(i);
+                if (unreadableSecret(*written[i], i == 0, reason))
+                    return true;
+            }
+            return false;
+        };
+
+        QHash<int, int> counters;
+        counters.reserve(local.size());
+        for (auto it = local.cbegin(); it != local.cend(); ++it)
+            counters.insert(it.key(), it->counter);
+        MergeState state{std::move(counters), readLastListNumbers(connection), FreeKeys(local, items), false};
+        QSet<int> seen;
+        // Until every secret has verified, whatever was written can be undone as a whole.
+        DbSavepoint whole(connection);
         // Items are written in groups under one savepoint each. When an item fails, its group is undone
         // and written again item by item, so that every item before the failing one stays saved, each
         // one whole, without a savepoint of its own for every item on the usual way.
         constexpr std::size_t kGroup = 500;
-        for (std::size_t start = 0; start < toWrite.size(); start += kGroup) {
-            const std::size_t end = std::min(toWrite.size(), start + kGroup);
+        for (std::size_t start = 0; start < written.size(); start += kGroup) {
+            const std::size_t end = std::min(written.size(), start + kGroup);
+            for (std::size_t i = start; i < end; ++i) {
+                ready(i);
+                if (unreadableSecret(*written[i], i == 0, reason))
+                    return fail(error, reason);
+                decideOnContents(*written[i], local, seen);
+            }
             const MergeState before = state;
             try {
                 DbSavepoint group(connection);
                 for (std::size_t i = start; i < end; ++i)
-                    applyItem(connection, *toWrite[i], state);
+                    applyItem(connection, *written[i], state);
                 group.release();
                 continue;
             } catch (const DbError&) {
@@ -424,24 +432,29 @@ bool MergeSyncFileAt(const QString& path, QString* error)
             for (std::size_t i = start; i < end; ++i) {
                 try {
                     DbSavepoint one(connection);
-                    applyItem(connection, *toWrite[i], state);
+                    applyItem(connection, *written[i], state);
                     one.release();
                 } catch (const DbError&) {
+                    if (unreadableFrom(end))
+                        return fail(error, reason);
+                    whole.release();
                     commitSaved(connection);
-                    return fail(error, GetLangTextFmt(252, QString::number(toWrite[i]->key)));
+                    return fail(error, GetLangTextFmt(252, QString::number(written[i]->key)));
                 }
             }
         }
+        whole.release();
         // An entry that has been in a sync file and is missing from this one was deleted elsewhere.
         // One that was never exported was made here after the last upload: it stays, to be uploaded.
         QSet<int> inFile;
         for (const PlannedItem& p : items)
             inFile.insert(p.key);
         std::vector<int> gone;
-        for (auto it = state.local.cbegin(); it != state.local.cend(); ++it) {
+        for (auto it = state.counters.cbegin(); it != state.counters.cend(); ++it) {
             if (inFile.contains(it.key()))
                 continue;
-            if (it->exported())
+            // Raised by an export: the entry has been in a sync file.
+            if (*it > 0)
                 gone.push_back(it.key());
             else
                 state.keptLocalWork = true;

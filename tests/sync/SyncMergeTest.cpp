@@ -193,6 +193,24 @@ QByteArray fileWith(SyncItem item)
     return data;
 }
 
+// More good items than the merge writes at once, then `item`: the good ones are written before the
+// bad one is reached.
+QByteArray fileWithManyBefore(SyncItem item)
+{
+    std::vector<SyncItem> items;
+    for (int key = 100; key < 1300; ++key)
+        items.push_back(MakeSyncItem(key, 1, QStringLiteral("Good %1").arg(key), QStringLiteral("p")));
+    item.id = QStringLiteral("1300");
+    items.push_back(item);
+    const QString path = GetSyncFilePath() + QStringLiteral(".tmp");
+    WriteSyncFileAt(items, path);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray data = file.readAll();
+    file.remove();
+    return data;
+}
+
 // Nothing of a bad file reaches the database, not even the good items before the bad one.
 TEST_P(SyncMergeBadFile, ChangesNothing)
 {
@@ -275,6 +293,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "field \"Username\" of the item with ID 1"},
         BadSyncFile{"notes_changed", [] { return fileWith(withSecret(kSyncComment, oneCharacterChanged)); },
                     "field \"Notes\" of the item with ID 1"},
+        BadSyncFile{"notes_changed_after_many_good_items",
+                    [] { return fileWithManyBefore(withSecret(kSyncComment, oneCharacterChanged)); },
+                    "field \"Notes\" of the item with ID 1300"},
         BadSyncFile{"counter_not_integer", [] { return fileWith(withCounter("2); delete from OPTIONS")); }},
         BadSyncFile{"seven_sections",
                     [] {
