@@ -98,26 +98,33 @@ int RunList(const ParsedCommand& command)
         model->findNotUniquePasswords();
     else
         model->reopen();
-    model->waitForDecryption();
 
     const QStringList shown = cards ? ShownCardColumns() : ShownEntryColumns();
     const QString group = command.value(QStringLiteral("group"));
     const QString search = command.value(QStringLiteral("search"));
+    const bool json = command.has(QStringLiteral("json"));
+    // JSON is written row by row while the background threads decrypt the rows after it; a table needs
+    // every row for its column widths.
+    JsonArrayText jsonText(json ? size_t(model->rowCount()) : 0);
     std::vector<OutRecord> records;
     for (int row = 0; row < model->rowCount(); ++row) {
+        model->waitForRow(row);
         OutRecord record = ItemRecord(*model, row, columnsOf(cards), showSecrets);
         if (command.has(QStringLiteral("group")) &&
             record.find(QStringLiteral("GROUPNAME"))->textValue.compare(group, Qt::CaseInsensitive) != 0)
             continue;
         if (!search.isEmpty() && !matchesSearch(record, shown, search))
             continue;
-        records.push_back(std::move(record));
+        if (json)
+            jsonText.add(record);
+        else
+            records.push_back(std::move(record));
     }
     model.reset();
     session.commitAndClose();
 
-    if (command.has(QStringLiteral("json")))
-        PrintText(ToJson(records));
+    if (json)
+        PrintText(jsonText.finish());
     else
         printTable(records, pick(columnsOf(cards), QStringList{columnsOf(cards).front().name} + shown));
     return kExitOk;

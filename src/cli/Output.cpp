@@ -115,17 +115,31 @@ const OutValue* OutRecord::find(const QString& key) const
     return nullptr;
 }
 
+JsonArrayText::JsonArrayText(std::size_t expected) : m_text(QStringLiteral("["))
+{
+    // About what an entry of the listing takes.
+    m_text.reserve(qsizetype(expected) * 320 + 8);
+}
+
+void JsonArrayText::add(const OutRecord& record)
+{
+    m_text += m_empty ? QStringLiteral("\n  ") : QStringLiteral(",\n  ");
+    appendRecord(m_text, record, QStringLiteral("  "));
+    m_empty = false;
+}
+
+QString JsonArrayText::finish()
+{
+    m_text += m_empty ? QStringLiteral("]\n") : QStringLiteral("\n]\n");
+    return std::move(m_text);
+}
+
 QString ToJson(const std::vector<OutRecord>& records)
 {
-    QString out = QStringLiteral("[");
-    // About what an entry of the listing takes, so that the text grows in few steps.
-    out.reserve(qsizetype(records.size()) * 320 + 8);
-    for (size_t i = 0; i < records.size(); ++i) {
-        out += i == 0 ? QStringLiteral("\n  ") : QStringLiteral(",\n  ");
-        appendRecord(out, records[i], QStringLiteral("  "));
-    }
-    out += records.empty() ? QStringLiteral("]\n") : QStringLiteral("\n]\n");
-    return out;
+    JsonArrayText json(records.size());
+    for (const OutRecord& record : records)
+        json.add(record);
+    return json.finish();
 }
 
 QString FormatTable(const QStringList& captions, const std::vector<QStringList>& rows)

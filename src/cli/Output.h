@@ -41,6 +41,21 @@ struct OutRecord
 // A JSON array of the records, keys in record order, followed by a line end.
 QString ToJson(const std::vector<OutRecord>& records);
 
+// The same array built one record at a time, so that a long listing is written while its later rows
+// are still being read.
+class JsonArrayText
+{
+public:
+    // expected: about how many records will come (the text grows in few steps).
+    explicit JsonArrayText(std::size_t expected);
+    void add(const OutRecord& record);
+    QString finish();
+
+private:
+    QString m_text;
+    bool m_empty = true;
+};
+
 // Columns left-aligned under their captions, two blanks apart; a cell's line breaks become blanks.
 QString FormatTable(const QStringList& captions, const std::vector<QStringList>& rows);
 // "Caption: value" lines, the values aligned.

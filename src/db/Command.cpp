@@ -361,6 +361,13 @@ QStringList ForEachRow(DbConnection& connection, const QString& sql, const DbPar
     return names;
 }
 
+void ForEachRow(DbConnection& connection, const QString& sql, const DbParams& params, QStringList* columns,
+                const RowHandler& handler)
+{
+    columns->clear();
+    execute(connection, sql, params, columns, handler);
+}
+
 struct DbRepeatedStatement::Prepared
 {
     fb::Ref<IStatement> statement;

@@ -11,26 +11,42 @@
 
 // Decrypted texts of a list, a grid of rows × columns of stored values under one key. A cell is decrypted
 // when it is first asked for, and background threads decrypt the rest in row order, so that what the
-// window shows first is ready first and a search over every row finds them ready. Destroying the cache
-// stops the threads and overwrites every decrypted text it holds.
+// window shows first is ready first and a search over every row finds them ready. Rows may be added
+// while the threads run (as a select fetches them); the threads decrypt what has been added and wait
+// for more until endRows(). Destroying the cache stops the threads and overwrites every decrypted text
+// it holds.
 class DecryptionCache
 {
 public:
-    // stored holds rows * columns values, row after row. Columns whose flag is false are never decrypted.
+    // Empty, for rows to come with addRow. Columns whose flag is false are never decrypted.
+    DecryptionCache(int columns, std::vector<bool> active, QString key);
+    // Every row at once: stored holds rows * columns values, row after row.
     DecryptionCache(std::vector<QString> stored, int columns, std::vector<bool> active, QString key);
     ~DecryptionCache();
     DecryptionCache(const DecryptionCache&) = delete;
     DecryptionCache& operator=(const DecryptionCache&) = delete;
 
-    // Starts the background threads; onFinished runs on the last thread to finish (not on the caller's).
+    // One row's stored values, `columns` of them. Only one thread adds rows.
+    void addRow(std::vector<QString>&& stored);
+    void endRows();
+
+    // Starts the background threads; onFinished runs on the last thread to finish (not on the caller's)
+    // once every row has been added and decrypted.
     void start(int threads, std::function<void()> onFinished);
     QString value(int row, int column);
     // The decrypted text only when it is ready; never decrypts on the caller's thread.
     bool tryValue(int row, int column, QString* text) const;
     bool finished() const;
+    // Decrypts the row's pending cells on the caller's thread and waits for those a background thread
+    // is on.
+    void waitForRow(int row);
     // Blocks until every active cell is decrypted (the background threads keep working meanwhile).
+    // Only after endRows().
     void waitUntilFinished();
-    int rows() const { return m_columns == 0 ? 0 : int(m_stored.size() / size_t(m_columns)); }
+    int rows() const
+    {
+        return m_columns == 0 ? 0 : int(m_published.load(std::memory_order_acquire) / size_t(m_columns));
+    }
 
 private:
     enum State : unsigned char
@@ -39,25 +55,43 @@ private:
         Working,
         Done
     };
+    struct Cell
+    {
+        QString stored;
+        QString plain;
+        std::atomic<unsigned char> state{Done};
+    };
+    // Cells live in blocks that never move, so that threads read them while rows are added.
+    static constexpr size_t kBlockCells = 256;
+
+    Cell& cell(size_t index) const;
     void work();
-    bool claimAndDecrypt(size_t cell);
+    // Decrypts the next chunk of cells nobody has taken; false when there is none and none will come.
+    bool workChunk();
+    bool claimAndDecrypt(size_t index);
     void wipe();
 
-    std::vector<QString> m_stored;
-    std::vector<QString> m_plain;
-    std::unique_ptr<std::atomic<unsigned char>[]> m_state;
     int m_columns;
     std::vector<bool> m_active;
     QString m_key;
-    size_t m_activeCells = 0;
+    // Owned by the adding thread; the readers go through m_directory. Every directory ever published is
+    // kept, as a reader may still hold an older one.
+    std::vector<std::unique_ptr<Cell[]>> m_blocks;
+    std::vector<std::unique_ptr<Cell*[]>> m_directories;
+    size_t m_directorySize = 0;
+    std::atomic<Cell**> m_directory{nullptr};
+    std::atomic<size_t> m_published{0};
+    std::atomic<bool> m_ended{false};
+    std::atomic<size_t> m_activeCells{0};
     std::atomic<size_t> m_doneCells{0};
     std::atomic<size_t> m_next{0};
     std::atomic<bool> m_cancel{false};
     std::atomic<int> m_running{0};
     std::function<void()> m_onFinished;
     std::vector<std::thread> m_threads;
-    // Wakes a caller waiting for the last cells that background threads still hold.
+    // Wakes threads waiting for rows to be added, and a caller waiting for the last cells.
     std::mutex m_waitMutex;
+    std::condition_variable m_rowsAdded;
     std::condition_variable m_threadsDone;
 };
 

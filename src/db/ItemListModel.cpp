@@ -70,26 +70,18 @@ void ItemListModel::close()
     endResetModel();
 }
 
-void ItemListModel::load()
+void ItemListModel::setLoader(Loader loader)
 {
-    beginResetModel();
-    ++m_generation;
-    m_cache.reset();
-    clearLazy();
-    m_open = false;
-    try {
-        m_rows = m_loader ? m_loader(m_sql) : RowSet();
-    } catch (...) {
-        m_rows = RowSet();
-        m_columns.clear();
-        endResetModel();
-        throw;
-    }
-    m_passVisible = IsPassVisible();
-    m_columns = m_rows.columns;
+    m_loader = [loader = std::move(loader)](const QStringList& sql, const RowAdded&) { return loader(sql); };
+}
+
+std::vector<bool> ItemListModel::prepareColumns(const QStringList& selected)
+{
+    m_columns = selected;
+    m_lazyColumns.clear();
     if (m_columnReader) {
         for (const QString& blob : m_definition.blobColumns) {
-            if (m_rows.columnIndex(blob) < 0)
+            if (!selected.contains(blob))
                 m_lazyColumns << blob;
         }
     }
@@ -100,22 +92,71 @@ void ItemListModel::load()
     std::vector<bool> active;
     for (const CalcColumn& calc : m_definition.calc) {
         m_columns << calc.name;
-        m_calcSource.push_back(m_rows.columnIndex(calc.source));
+        m_calcSource.push_back(int(selected.indexOf(calc.source)));
         m_calcLazy.push_back(int(m_lazyColumns.indexOf(calc.source)));
         active.push_back(m_calcSource.back() >= 0 && (m_passVisible || !calc.masked || m_decryptMasked));
     }
+    return active;
+}
+
+std::vector<QString> ItemListModel::storedCells(const QVariantList& row) const
+{
+    std::vector<QString> stored;
+    stored.reserve(m_calcSource.size());
+    for (int source : m_calcSource)
+        stored.push_back(source >= 0 ? row[source].toString() : QString());
+    return stored;
+}
+
+void ItemListModel::load()
+{
+    beginResetModel();
+    ++m_generation;
+    m_cache.reset();
+    clearLazy();
+    m_open = false;
+    m_passVisible = IsPassVisible();
     const int calcCount = int(m_definition.calc.size());
-    auto storedCells = [&](const RowSet& rows) {
-        std::vector<QString> stored;
-        stored.reserve(rows.rows.size() * size_t(calcCount));
-        for (const QVariantList& row : rows.rows) {
-            for (int source : m_calcSource)
-                stored.push_back(source >= 0 ? row[source].toString() : QString());
-        }
-        return stored;
+    const quint64 generation = m_generation;
+    auto startCache = [this, generation](DecryptionCache& cache) {
+        cache.start(threads(), [this, generation] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation] {
+                    if (generation == m_generation)
+                        Q_EMIT decryptionFinished();
+                },
+                Qt::QueuedConnection);
+        });
     };
+    // The rows are decrypted as the select fetches them, unless the rows shown depend on what they hold.
+    std::unique_ptr<DecryptionCache> cache;
+    size_t added = 0;
+    auto addRows = [&](const RowSet& rows) {
+        if (!cache) {
+            cache = std::make_unique<DecryptionCache>(calcCount, prepareColumns(rows.columns), m_key);
+            startCache(*cache);
+        }
+        for (; added < rows.rows.size(); ++added)
+            cache->addRow(storedCells(rows.rows[added]));
+    };
+    try {
+        if (!m_loader)
+            m_rows = RowSet();
+        else if (m_notUnique)
+            m_rows = m_loader(m_sql, {});
+        else
+            m_rows = m_loader(m_sql, addRows);
+    } catch (...) {
+        cache.reset();
+        m_rows = RowSet();
+        m_columns.clear();
+        endResetModel();
+        throw;
+    }
 
     if (m_notUnique) {
+        const std::vector<bool> active = prepareColumns(m_rows.columns);
         // Each save encrypts with a fresh seed, so equal passwords only show once decrypted.
         const int passCalc =
             int(std::find_if(m_definition.calc.begin(), m_definition.calc.end(),
@@ -123,7 +164,10 @@ void ItemListModel::load()
                 m_definition.calc.begin());
         std::vector<bool> onlyPass(size_t(calcCount), false);
         onlyPass[size_t(passCalc)] = true;
-        DecryptionCache passwords(storedCells(m_rows), calcCount, onlyPass, m_key);
+        DecryptionCache passwords(calcCount, onlyPass, m_key);
+        for (const QVariantList& row : m_rows.rows)
+            passwords.addRow(storedCells(row));
+        passwords.endRows();
         passwords.start(threads(), nullptr);
         passwords.waitUntilFinished();
         QHash<QString, int> counts;
@@ -140,19 +184,13 @@ void ItemListModel::load()
             plain[row].fill(QChar(0));
         }
         m_rows.rows = std::move(kept);
+        cache = std::make_unique<DecryptionCache>(calcCount, active, m_key);
+        startCache(*cache);
     }
-
-    m_cache = std::make_unique<DecryptionCache>(storedCells(m_rows), calcCount, active, m_key);
-    const quint64 generation = m_generation;
-    m_cache->start(threads(), [this, generation] {
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation] {
-                if (generation == m_generation)
-                    Q_EMIT decryptionFinished();
-            },
-            Qt::QueuedConnection);
-    });
+    // Rows of a loader that does not report them as it goes, or of the filter above.
+    addRows(m_rows);
+    cache->endRows();
+    m_cache = std::move(cache);
     m_open = true;
     endResetModel();
 }
@@ -371,6 +409,12 @@ int ItemListModel::rowOfKey(int wanted) const
 bool ItemListModel::isDecryptionFinished() const
 {
     return !m_cache || m_cache->finished();
+}
+
+void ItemListModel::waitForRow(int row) const
+{
+    if (m_cache)
+        m_cache->waitForRow(row);
 }
 
 void ItemListModel::waitForDecryption() const

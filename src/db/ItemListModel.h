@@ -20,6 +20,10 @@ class ItemListModel : public QAbstractTableModel
 public:
     // Runs the select given as lines and returns its rows; throws on database errors.
     using Loader = std::function<RowSet(const QStringList& sql)>;
+    // A loader that also calls rowAdded after each row it adds to the rows it builds (the columns are
+    // known by then), so that the rows are decrypted while the select goes on.
+    using RowAdded = std::function<void(const RowSet& soFar)>;
+    using StreamingLoader = std::function<RowSet(const QStringList& sql, const RowAdded& rowAdded)>;
     // Reads one column of the row with this key (a blob the select left out); throws on database errors.
     using ColumnReader = std::function<QVariant(const QString& column, int key)>;
     enum Roles
@@ -33,7 +37,8 @@ public:
     ItemListModel(const ListDefinition& definition, QObject* parent = nullptr);
     ~ItemListModel() override;
 
-    void setLoader(Loader loader) { m_loader = std::move(loader); }
+    void setLoader(Loader loader);
+    void setLoader(StreamingLoader loader) { m_loader = std::move(loader); }
     void setColumnReader(ColumnReader reader) { m_columnReader = std::move(reader); }
     // The notes come with the select and are decrypted in the background (for a caller that reads them
     // for every row); otherwise a row's notes, like its icon, are read when that row asks for them.
@@ -90,6 +95,9 @@ public:
     int rowOfKey(int key) const;
     bool isDecryptionFinished() const;
     void waitForDecryption() const;
+    // Until every decrypted column of the row is ready; takes the row's pending cells on the caller's
+    // thread instead of waiting for them (for a caller that goes through the rows in order).
+    void waitForRow(int row) const;
 
 Q_SIGNALS:
     // Every calculated column of every row is ready (searches no longer wait).
@@ -97,6 +105,10 @@ Q_SIGNALS:
 
 private:
     void load();
+    // The model's columns for a select of these columns; which calculated columns are decrypted.
+    std::vector<bool> prepareColumns(const QStringList& selected);
+    // A fetched row's stored values behind the calculated columns.
+    std::vector<QString> storedCells(const QVariantList& row) const;
     // The last line of the select: the ordering every rebuild keeps.
     QString orderLine() const;
     QString calcText(int row, int calcIndex) const;
@@ -107,7 +119,7 @@ private:
     int threads() const;
 
     const ListDefinition& m_definition;
-    Loader m_loader;
+    StreamingLoader m_loader;
     ColumnReader m_columnReader;
     bool m_notesInSelect = false;
     bool m_decryptMasked = false;

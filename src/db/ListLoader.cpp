@@ -20,8 +20,9 @@ DbConnection& mainConnection()
 void ConnectToMainConnection(ItemListModel& model)
 {
     ItemListModel* list = &model;
-    model.setLoader([list](const QStringList& sql) {
-        return SelectRows(mainConnection(), ListSelect(sql, list->definition(), list->notesInSelect()));
+    model.setLoader([list](const QStringList& sql, const ItemListModel::RowAdded& rowAdded) {
+        return SelectRows(mainConnection(), ListSelect(sql, list->definition(), list->notesInSelect()),
+                          rowAdded);
     });
     model.setColumnReader([list](const QString& column, int key) {
         const ListDefinition& definition = list->definition();

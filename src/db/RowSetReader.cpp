@@ -25,17 +25,20 @@ QVariant ToVariant(const DbValue& value)
     }
 }
 
-RowSet SelectRows(DbConnection& connection, const QStringList& sql)
+RowSet SelectRows(DbConnection& connection, const QStringList& sql,
+                  const std::function<void(const RowSet& soFar)>& rowAdded)
 {
     RowSet result;
     // Each row is converted as it arrives: the fetched values are never all held beside the result.
-    result.columns = ForEachRow(connection, sql.join(QLatin1Char('\n')), DbParams(),
-                                [&result](std::vector<DbValue>&& fetched) {
-                                    QVariantList row;
-                                    row.reserve(static_cast<qsizetype>(fetched.size()));
-                                    for (const DbValue& value : fetched)
-                                        row << ToVariant(value);
-                                    result.rows.push_back(std::move(row));
-                                });
+    ForEachRow(connection, sql.join(QLatin1Char('\n')), DbParams(), &result.columns,
+               [&result, &rowAdded](std::vector<DbValue>&& fetched) {
+                   QVariantList row;
+                   row.reserve(static_cast<qsizetype>(fetched.size()));
+                   for (const DbValue& value : fetched)
+                       row << ToVariant(value);
+                   result.rows.push_back(std::move(row));
+                   if (rowAdded)
+                       rowAdded(result);
+               });
     return result;
 }

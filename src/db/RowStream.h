@@ -13,3 +13,6 @@
 using RowHandler = std::function<void(std::vector<DbValue>&& row)>;
 QStringList ForEachRow(DbConnection& connection, const QString& sql, const DbParams& params,
                        const RowHandler& handler);
+// The same, with the column aliases in *columns before the first row reaches the handler.
+void ForEachRow(DbConnection& connection, const QString& sql, const DbParams& params, QStringList* columns,
+                const RowHandler& handler);

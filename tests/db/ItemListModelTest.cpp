@@ -190,4 +190,35 @@ TEST(ItemListModel, ALoadErrorLeavesAnEmptyListAndReachesTheCaller)
     EXPECT_FALSE(model.isOpen());
 }
 
+// Rows reported as the select fetches them are decrypted meanwhile; a select failing part-way stops
+// that work and leaves the list empty.
+TEST(ItemListModel, RowsReportedWhileFetchedAreDecryptedAndAFailureHalfwayLeavesItEmpty)
+{
+    FakeEntries fake;
+    ItemListModel model(EntryListDefinition());
+    bool fail = false;
+    model.setLoader([&](const QStringList&, const ItemListModel::RowAdded& rowAdded) {
+        RowSet rows;
+        rows.columns = fake.rows.columns;
+        for (const QVariantList& row : fake.rows.rows) {
+            rows.rows.push_back(row);
+            rowAdded(rows);
+            if (fail && rows.rows.size() == 2)
+                throw std::runtime_error("connection lost");
+        }
+        return rows;
+    });
+    model.open(kKey);
+    model.waitForDecryption();
+    ASSERT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.text(0, QStringLiteral("COMMENT_CALC")), QStringLiteral("long notes"));
+    EXPECT_EQ(model.text(2, QStringLiteral("USERNAME_CALC")), QStringLiteral("cy"));
+    EXPECT_EQ(model.decryptedValue(3, QStringLiteral("PASS")), QStringLiteral("other"));
+
+    fail = true;
+    EXPECT_THROW(model.reopen(), std::runtime_error);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(model.isOpen());
+}
+
 } // namespace
