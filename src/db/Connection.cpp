@@ -105,8 +105,11 @@ void DbConnection::attach(bool create)
     }
     dpb->insertString(&st, isc_dpb_lc_ctype, m_charset.toUtf8().constData());
     // A local file goes to the embedded engine only: never on to a server that happens to listen here.
+    // Its page cache is a quarter of the engine's default: the file is small and stays in the system's
+    // cache anyway, and a large write (merge, import, upgrade) then writes its pages while it works
+    // instead of all of them at the commit, with the window waiting.
     if (local)
-        dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
+        dpb->insertString(&st, isc_dpb_config, "Providers=Engine12\nDefaultDbCachePages=512");
 
     fb::Ref<IProvider> provider(fb::master()->getDispatcher());
     const unsigned length = dpb->getBufferLength(&st);
