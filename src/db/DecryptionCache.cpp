@@ -89,7 +89,12 @@ void DecryptionCache::start(int threads, std::function<void()> onFinished)
             m_onFinished();
         return;
     }
-    m_running.store(threads);
+    addThreads(threads);
+}
+
+void DecryptionCache::addThreads(int threads)
+{
+    m_running.fetch_add(threads);
     for (int i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { work(); });
 }

@@ -33,6 +33,8 @@ public:
     // Starts the background threads; onFinished runs on the last thread to finish (not on the caller's)
     // once every row has been added and decrypted.
     void start(int threads, std::function<void()> onFinished);
+    // More threads for the same work; only before endRows().
+    void addThreads(int threads);
     QString value(int row, int column);
     // The decrypted text only when it is ready; never decrypts on the caller's thread.
     bool tryValue(int row, int column, QString* text) const;

@@ -118,8 +118,8 @@ void ItemListModel::load()
     m_passVisible = IsPassVisible();
     const int calcCount = int(m_definition.calc.size());
     const quint64 generation = m_generation;
-    auto startCache = [this, generation](DecryptionCache& cache) {
-        cache.start(threads(), [this, generation] {
+    auto startCache = [this, generation](DecryptionCache& cache, int threads) {
+        cache.start(threads, [this, generation] {
             QMetaObject::invokeMethod(
                 this,
                 [this, generation] {
@@ -130,12 +130,14 @@ void ItemListModel::load()
         });
     };
     // The rows are decrypted as the select fetches them, unless the rows shown depend on what they hold.
+    // While it fetches, one core is left to the select, so that the first rows come no later.
+    const int whileFetching = threads() > 1 ? threads() - 1 : threads();
     std::unique_ptr<DecryptionCache> cache;
     size_t added = 0;
     auto addRows = [&](const RowSet& rows) {
         if (!cache) {
             cache = std::make_unique<DecryptionCache>(calcCount, prepareColumns(rows.columns), m_key);
-            startCache(*cache);
+            startCache(*cache, whileFetching);
         }
         for (; added < rows.rows.size(); ++added)
             cache->addRow(storedCells(rows.rows[added]));
@@ -185,10 +187,11 @@ void ItemListModel::load()
         }
         m_rows.rows = std::move(kept);
         cache = std::make_unique<DecryptionCache>(calcCount, active, m_key);
-        startCache(*cache);
+        startCache(*cache, whileFetching);
     }
     // Rows of a loader that does not report them as it goes, or of the filter above.
     addRows(m_rows);
+    cache->addThreads(threads() - whileFetching);
     cache->endRows();
     m_cache = std::move(cache);
     m_open = true;
