@@ -13,6 +13,7 @@
 
 namespace {
 
+// Read from any thread (const access only); replaced only when the language changes.
 QStringList g_lines;
 
 // Removes blanks and control characters at both ends (everything up to code 32).
@@ -106,7 +107,7 @@ QString GetLangText(int id)
         ShowInfo(QString::fromLatin1(kProblem));
         return QString();
     }
-    return trimControls(g_lines[id].mid(5));
+    return trimControls(g_lines.at(id).mid(5));
 }
 
 QString GetLangTextFmt(int id, const QString& argument)
@@ -115,7 +116,7 @@ QString GetLangTextFmt(int id, const QString& argument)
         ShowInfo(QString::fromLatin1(kProblem));
         return QString();
     }
-    QString text = g_lines[id].mid(5);
+    QString text = g_lines.at(id).mid(5);
     const QLatin1String placeholder("%s");
     const int first = text.indexOf(placeholder, 0, Qt::CaseInsensitive);
     // Without a placeholder the argument lands after the first character.
@@ -133,7 +134,7 @@ QString GetLangTextArgs(int id, const QStringList& arguments)
         ShowInfo(QString::fromLatin1(kProblem));
         return QString();
     }
-    const QString text = g_lines[id].mid(5);
+    const QString text = g_lines.at(id).mid(5);
     const QLatin1String placeholder("%s");
     QString result;
     int from = 0;

@@ -16,7 +16,9 @@
 #include <QDate>
 #include <QHash>
 #include <QSet>
+#include <future>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -361,8 +363,24 @@ bool MergeSyncFileAt(const QString& path, QString* error)
 {
     SyncFileContent content;
     QString reason;
-    if (!ReadSyncFile(path, content, reason))
+    // The file is read on another thread while the local entries are read here.
+    std::future<bool> read =
+        std::async(std::launch::async, [&] { return ReadSyncFile(path, content, reason); });
+    QHash<int, LocalEntry> local;
+    std::optional<DbError> readFailure;
+    try {
+        local = readLocalEntries(ConnectedMainConnection());
+    } catch (const DbError& e) {
+        readFailure = e;
+    }
+    // What is wrong with the file is told first, as when it was read before anything else.
+    if (!read.get())
         return fail(error, reason);
+    if (readFailure) {
+        if (dm1)
+            commitSaved(dm1->MainConnection);
+        return fail(error, readFailure->message());
+    }
     std::vector<PlannedItem> items;
     if (!checkNumbers(content, items, reason))
         return fail(error, reason);
@@ -370,7 +388,6 @@ bool MergeSyncFileAt(const QString& path, QString* error)
 
     try {
         DbConnection& connection = ConnectedMainConnection();
-        const QHash<int, LocalEntry> local = readLocalEntries(connection);
         decideByCounters(items, local);
         std::vector<PlannedItem*> written;
         for (PlannedItem& p : items) {
