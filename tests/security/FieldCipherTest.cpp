@@ -112,11 +112,35 @@ QString SampleText(int units)
     return text;
 }
 
-class FieldCipherRoundTrip : public testing::TestWithParam<std::tuple<int, const char*>>
+struct RoundTripCase
+{
+    int units;
+    const char* keyName;
+    const char* key;
+};
+
+// Shown in the case list instead of the key's address.
+void PrintTo(const RoundTripCase& c, std::ostream* os)
+{
+    *os << c.units << " units " << c.keyName;
+}
+
+std::vector<RoundTripCase> RoundTripCases()
+{
+    std::vector<RoundTripCase> cases;
+    for (int units = 0; units < 18; ++units) {
+        for (const auto& [name, key] : {std::pair{"empty key", ""}, std::pair{"short key", "k"},
+                                        std::pair{"database key", kDatabaseKey}})
+            cases.push_back({units, name, key});
+    }
+    return cases;
+}
+
+class FieldCipherRoundTrip : public testing::TestWithParam<RoundTripCase>
 {
 protected:
-    QString text() const { return SampleText(std::get<0>(GetParam())); }
-    QString key() const { return Latin(std::get<1>(GetParam())); }
+    QString text() const { return SampleText(GetParam().units); }
+    QString key() const { return Latin(GetParam().key); }
 };
 
 TEST_P(FieldCipherRoundTrip, RandomSeedRoundTripsWithTheStoredLength)
@@ -139,8 +163,7 @@ TEST_P(FieldCipherRoundTrip, WrongKeyGivesSameLengthAndFailsTheCheck)
     EXPECT_FALSE(CheckDecryptText(stored, wrongKey));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTailLengths, FieldCipherRoundTrip,
-                         testing::Combine(testing::Range(0, 18), testing::Values("", "k", kDatabaseKey)));
+INSTANTIATE_TEST_SUITE_P(AllTailLengths, FieldCipherRoundTrip, testing::ValuesIn(RoundTripCases()));
 
 TEST(FieldCipher, StoredLengthsOfTheFormat)
 {
