@@ -284,6 +284,19 @@ std::vector<DbValue> decodeRow(IMessageMetadata* meta, unsigned count, const uns
 
 namespace {
 
+// The same few statements run over and over: their parsed form is kept, per thread, by their text.
+ParsedSql parsedSql(const QString& sql)
+{
+    constexpr qsizetype kKept = 256;
+    thread_local QHash<QString, ParsedSql> kept;
+    const auto found = kept.constFind(sql);
+    if (found != kept.constEnd())
+        return *found;
+    if (kept.size() >= kKept)
+        kept.clear();
+    return *kept.insert(sql, ParseNamedParameters(sql));
+}
+
 // Prepares the SQL (or takes the connection's prepared statement of the same text), binds the
 // parameters, runs it in the connection's transaction and hands each row to the handler as it is
 // fetched. Returns the rows affected.
@@ -292,7 +305,7 @@ qint64 execute(DbConnection& connection, const QString& sql, const DbParams& par
 {
     if (!connection.connected())
         throw DbError(QStringLiteral("The database is not connected."));
-    const ParsedSql parsed = ParseNamedParameters(sql);
+    const ParsedSql parsed = parsedSql(sql);
     const bool utf8 = isUtf8(connection);
     IAttachment* attachment = connection.attachment();
     StatementCache& cache = StatementsOf(connection);
