@@ -22,11 +22,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QDialog>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -597,6 +597,36 @@ TEST_F(MainWindowItemsTest, RefreshKeepsTheFocusedItemAndAFilter)
     window->RefreshCurrentView();
     EXPECT_EQ(passwords->model()->rowCount(), 2);
     EXPECT_EQ(window->Details->lTitle->text(), title);
+}
+
+// A search over a decrypted column leaves a reloaded row out until its values are decrypted; the item
+// focused before the reload (after an edit, say) comes back into focus then, not the first row found.
+TEST_F(MainWindowItemsTest, RefreshDuringASearchFocusesTheItemAgainOnceItIsDecrypted)
+{
+    open();
+    ItemGridView* passwords = view(0);
+    auto* list = qobject_cast<ItemListModel*>(passwords->listModel());
+    ASSERT_NE(list, nullptr);
+    // "n": "Banana" by its title, "yak" and "Zeta" by their group, "apple" (ann) and "Ölberg" (finn)
+    // by their user names.
+    window->cxgPellora->FindPanel1->setText(QStringLiteral("n"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(passwords->model()->rowCount(), 5);
+    int apple = -1;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        if (list->value(row, QStringLiteral("TITLE")).toString() == QLatin1String("apple"))
+            apple = row;
+    }
+    ASSERT_TRUE(passwords->focusListRow(apple));
+    ASSERT_EQ(window->Details->lTitle->text(), QStringLiteral("apple"));
+
+    list->setDecryptionThreads(0); // the reloaded values stay pending until decrypted below
+    window->RefreshCurrentView();
+    ASSERT_LT(passwords->model()->rowCount(), 5); // rows found by user name only are pending
+    list->waitForDecryption();
+    Q_EMIT list->decryptionFinished();
+    EXPECT_EQ(passwords->model()->rowCount(), 5);
+    EXPECT_EQ(window->Details->lTitle->text().toStdString(), "apple");
 }
 
 TEST_F(MainWindowItemsTest, ClearingShownItemsEmptiesPanelsAndFindTexts)

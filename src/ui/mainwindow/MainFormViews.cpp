@@ -60,7 +60,7 @@ void TMainFormQV_frm::RefreshCurrentView()
         ShowError(error.message());
     }
     const int again = key >= 0 ? list->rowOfKey(key) : -1;
-    if (again < 0 || !view->focusListRow(again)) {
+    if (again < 0 || !view->focusListRowWhenFound(again)) {
         if (!view->focusListRow(row))
             view->focusFirstRow();
     }

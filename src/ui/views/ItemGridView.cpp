@@ -87,7 +87,10 @@ void ItemGridView::setListModel(QAbstractItemModel* list)
     if (auto* items = qobject_cast<ItemListModel*>(list)) {
         connect(items, &ItemListModel::decryptionFinished, this, [this] {
             if (m_sort->findPending()) {
-                const int focused = currentListRow();
+                int focused = currentListRow();
+                if (m_focusWhenFound >= 0 && focused == m_focusForNow)
+                    focused = m_focusWhenFound;
+                m_focusWhenFound = -1;
                 m_sort->refilter();
                 if (focused < 0 || !focusListRow(focused))
                     focusFirstRow();
@@ -279,6 +282,19 @@ bool ItemGridView::focusListRow(int row)
     selectionModel()->setCurrentIndex(target,
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(target);
+    return true;
+}
+
+bool ItemGridView::focusListRowWhenFound(int row)
+{
+    m_focusWhenFound = -1;
+    if (focusListRow(row))
+        return true;
+    if (!m_sort->findPending() || row < 0 || row >= m_columns->rowCount())
+        return false;
+    focusFirstRow();
+    m_focusWhenFound = row;
+    m_focusForNow = currentListRow();
     return true;
 }
 

@@ -55,6 +55,10 @@ public:
     QList<int> selectedListRows() const;
     // Focuses and selects the view row showing a list row; false when it is not shown.
     bool focusListRow(int listRow);
+    // The same; when the find text leaves the row out only because its values are still being
+    // decrypted, the first row is focused for now and this one once the search can tell (unless the
+    // focus has moved meanwhile).
+    bool focusListRowWhenFound(int listRow);
     void focusFirstRow();
 
     // The commands of the view's pop-up menu (the window's view menu); the pin commands follow them.
@@ -106,6 +110,9 @@ private:
     GroupRowsModel* m_groups;
     QString m_groupField;
     bool m_checkboxes = false;
+    // The row focusListRowWhenFound waits for, and the row focused in its place meanwhile.
+    int m_focusWhenFound = -1;
+    int m_focusForNow = -1;
     QPointer<QMenu> m_popup;
     QMenu* m_chooser = nullptr;
     QMenu* m_context = nullptr;
