@@ -4,8 +4,8 @@
 Every *.dat file must
   - start with a UTF-8 byte-order mark and be valid UTF-8,
   - end every line with CR LF (no bare CR or LF),
-  - have exactly 460 lines: line 0 is the header "Language | Translator",
-    line n (1..459) is "NNNN=text" with NNNN the four-digit id n,
+  - have exactly 1000 lines: line 0 is the header "Language | Translator",
+    line n (1..999) is "NNNN=text" with NNNN the four-digit id n,
   - have a non-empty text for every id in use, and "(unused)" for the
     ids that the program never reads. Ids from 236 on are our own additions,
     handed out in blocks; an id of a block not yet taken reads "(unused)" and
@@ -22,7 +22,7 @@ import os
 import re
 import sys
 
-LINES = 460
+LINES = 1000
 FIRST_ADDED = 236
 UNUSED = {3, 39, 48, 51, 63, 67, 68, 104, 105, 106, 107, 118, 121, 123, 195, 230} | set(range(143, 157))
 BOM = b"\xef\xbb\xbf"
