@@ -8,7 +8,8 @@ firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-
 libbotan-2-dev libcurl4-openssl-dev libxlsxwriter-dev libcsv-dev
 libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib
 famfamfam-flag-png python3-zxcvbn breeze-icon-theme
-xvfb xauth xdotool poppler-utils qt6-translations-l10n"
+xvfb xauth xdotool poppler-utils qt6-translations-l10n
+oathtool"
 
 missing=""
 for p in $PACKAGES; do

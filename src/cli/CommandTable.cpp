@@ -41,6 +41,7 @@ std::vector<CommandDefinition> buildCommands()
          2,
          {flag("cards"), flag("show-secrets"), flag("history"), flag("json")},
          RunShow},
+        {QStringLiteral("totp"), QStringLiteral("totp DB KEY [--json]"), 2, 2, {flag("json")}, RunTotp},
         {QStringLiteral("add"),
          QStringLiteral("add DB --title T [--username U] [--group G] [--url L] [--days N] [--notes TEXT] "
                         "[--generate LENGTH]"),

@@ -14,6 +14,8 @@ int RunCreate(const ParsedCommand& command);
 int RunInfo(const ParsedCommand& command);
 int RunList(const ParsedCommand& command);
 int RunShow(const ParsedCommand& command);
+// totp: the current one-time code of an entry and the seconds it has left.
+int RunTotp(const ParsedCommand& command);
 int RunAdd(const ParsedCommand& command);
 int RunEdit(const ParsedCommand& command);
 int RunAddCard(const ParsedCommand& command);

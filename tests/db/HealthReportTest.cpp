@@ -85,3 +85,39 @@ TEST_F(Health, AnEmptyDatabaseHasNoFindings)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Health, ListsEntriesWhoseOneTimeCodeIsMalformed)
+{
+    const struct
+    {
+        const char* title;
+        const char* notes;
+        bool finding;
+    } cases[] = {
+        {"Working code", "pin 1\notpauth://totp/A:b?secret=JBSWY3DPEHPK3PXP&issuer=A", false},
+        {"No code", "just notes", false},
+        {"Bad secret", "otpauth://totp/A:b?secret=NOT-BASE32!", true},
+        {"Short secret", "x\n  otpauth://totp/A:b?secret=JBSWY3DP\ny", true},
+        {"Zero period", "otpauth://totp/A:b?secret=JBSWY3DPEHPK3PXP&period=0", true},
+    };
+    for (const auto& c : cases) {
+        TPellora_Main entry;
+        entry.SetPelloraIndex(-1);
+        entry.SetTitle(QString::fromLatin1(c.title));
+        entry.SetPass(QStringLiteral("Kq7#vLm2!pXz9@Rt") + QString::fromLatin1(c.title));
+        entry.SetComment(QString::fromLatin1(c.notes));
+        ASSERT_TRUE(entry.SaveToDatabase(true));
+    }
+    const HealthReport report = MakeHealthReport(HealthOptions());
+    std::set<QString> flagged;
+    for (const HealthFinding& finding : report.findings)
+        if (finding.issue == HealthIssue::BadOneTimeCode)
+            flagged.insert(finding.title);
+    for (const auto& c : cases)
+        EXPECT_EQ(flagged.count(QString::fromLatin1(c.title)), c.finding ? 1u : 0u) << c.title;
+    EXPECT_EQ(HealthIssueKey(HealthIssue::BadOneTimeCode), QStringLiteral("bad-one-time-code"));
+}
+
+} // namespace

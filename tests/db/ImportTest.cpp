@@ -214,6 +214,26 @@ INSTANTIATE_TEST_SUITE_P(
             "login_totp\r\n"
             "Social,1,login,Forum,note,,0,\"https://forum.example,https://m.forum.example\",bob,s3cret,\r\n",
             ImportFormat::Bitwarden, "Forum", "bob", "s3cret", "https://forum.example", "Social", "note"},
+        // The one-time-code columns become the address line of the notes.
+        FormatCase{"keepassxc_totp_address",
+                   "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\"\n"
+                   "\"Root\",\"Mail\",\"ann\",\"pw\",\"\",\"pin 1\",\"otpauth://totp/Mail:ann?secret="
+                   "JBSWY3DPEHPK3PXP&period=30&digits=6&issuer=Mail\"\n",
+                   ImportFormat::KeePassXC, "Mail", "ann", "pw", "", "",
+                   "pin 1\notpauth://totp/Mail:ann?secret=JBSWY3DPEHPK3PXP&period=30&digits=6&issuer=Mail"},
+        FormatCase{"bitwarden_totp_bare_secret",
+                   "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,"
+                   "login_totp\n"
+                   ",,login,Big Bank,,,0,,bob,pw,jbsw y3dp ehpk 3pxp\n",
+                   ImportFormat::Bitwarden, "Big Bank", "bob", "pw", "", "",
+                   "otpauth://totp/Big%20Bank:bob?secret=JBSWY3DPEHPK3PXP&issuer=Big%20Bank"},
+        // A value that is no working code is kept, in a line the health report calls malformed.
+        FormatCase{"bitwarden_totp_malformed",
+                   "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,"
+                   "login_totp\n"
+                   ",,login,Game,note,,0,,eve,pw,steam://ABC\n",
+                   ImportFormat::Bitwarden, "Game", "eve", "pw", "", "",
+                   "note\notpauth://totp/Game:eve?secret=steam%3A%2F%2FABC"},
         FormatCase{"chromium",
                    "name,url,username,password,note\n"
                    "shop.example,https://shop.example/login,carl,Pa55 word ,\n",

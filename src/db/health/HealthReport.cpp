@@ -5,6 +5,8 @@
 #include "db/health/BreachedPasswords.h"
 #include "security/CommonPasswords.h"
 #include "security/MasterKey.h"
+#include "security/OtpAuthUri.h"
+#include "security/OtpNotesLine.h"
 #include "security/ParallelCipher.h"
 #include "security/PasswordStrength.h"
 
@@ -22,10 +24,15 @@ struct IssueInfo
 };
 
 const IssueInfo kIssues[kHealthIssueCount] = {
-    {HealthIssue::Breached, "breached", 448}, {HealthIssue::Common, "common", 442},
-    {HealthIssue::Reused, "reused", 443},     {HealthIssue::Weak, "weak", 441},
-    {HealthIssue::Empty, "empty", 446},       {HealthIssue::Expired, "expired", 444},
-    {HealthIssue::Old, "old", 445},           {HealthIssue::NotHttps, "not-https", 447},
+    {HealthIssue::Breached, "breached", 448},
+    {HealthIssue::Common, "common", 442},
+    {HealthIssue::Reused, "reused", 443},
+    {HealthIssue::Weak, "weak", 441},
+    {HealthIssue::Empty, "empty", 446},
+    {HealthIssue::Expired, "expired", 444},
+    {HealthIssue::Old, "old", 445},
+    {HealthIssue::NotHttps, "not-https", 447},
+    {HealthIssue::BadOneTimeCode, "bad-one-time-code", 747},
 };
 
 const IssueInfo& infoOf(HealthIssue issue)
@@ -67,13 +74,14 @@ HealthReport MakeHealthReport(const HealthOptions& options)
     DbQuery query(ConnectedMainConnection());
     // The newest history date of every entry in one pass over the history, not one look-up per entry.
     query.setSql(
-        QStringLiteral("select m.PELLORAINDEX, m.TITLE, m.URL, m.DAYSVALID, m.PASS, h.CHANGED "
+        QStringLiteral("select m.PELLORAINDEX, m.TITLE, m.URL, m.DAYSVALID, m.PASS, h.CHANGED, m.COMMENT "
                        "from PELLORA_MAIN m left join (select PELLORAINDEX, max(MODIFIEDDATE) as CHANGED "
                        "from PELLORA_HISTORY group by PELLORAINDEX) h on h.PELLORAINDEX = m.PELLORAINDEX "
                        "order by m.TITLE, m.PELLORAINDEX"));
     query.open();
     std::vector<EntryRow> rows;
     std::vector<QString> stored;
+    std::vector<QString> storedNotes;
     for (; !query.eof(); query.next()) {
         EntryRow row;
         row.key = query.field(0).asInteger();
@@ -83,9 +91,11 @@ HealthReport MakeHealthReport(const HealthOptions& options)
         stored.push_back(query.field(4).asString());
         if (!query.field(5).isNull())
             row.lastChanged = query.field(5).asDate();
+        storedNotes.push_back(query.field(6).asString());
         rows.push_back(std::move(row));
     }
     std::vector<QString> passwords = DecryptTexts(stored, GetDbKey());
+    std::vector<QString> notes = DecryptTexts(storedNotes, GetDbKey());
 
     QHash<QString, int> holders;
     for (const QString& password : passwords)
@@ -121,10 +131,14 @@ HealthReport MakeHealthReport(const HealthOptions& options)
         }
         if (!row.url.trimmed().isEmpty() && !isHttps(row.url))
             add(row, HealthIssue::NotHttps);
+        const OtpNotesLine code = OtpNotesLine::Find(notes[i]);
+        if (code.found() && !OtpAuthUri::Parse(code.uri()).isValid())
+            add(row, HealthIssue::BadOneTimeCode);
     }
     // Overwrite the decrypted passwords before the memory is given back.
-    for (QString& password : passwords)
-        password.fill(QLatin1Char(' '));
+    for (auto* texts : {&passwords, &notes})
+        for (QString& text : *texts)
+            text.fill(QLatin1Char(' '));
     return report;
 }
 

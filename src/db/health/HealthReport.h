@@ -14,9 +14,10 @@ enum class HealthIssue
     Empty,
     Expired,
     Old,
-    NotHttps
+    NotHttps,
+    BadOneTimeCode // the notes hold a one-time-code address that gives no code
 };
-constexpr int kHealthIssueCount = 8;
+constexpr int kHealthIssueCount = 9;
 
 struct HealthFinding
 {

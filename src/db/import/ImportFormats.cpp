@@ -2,6 +2,8 @@
 
 #include "app/Language.h"
 #include "db/import/ImportError.h"
+#include "security/OtpAuthUri.h"
+#include "security/OtpNotesLine.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -83,6 +85,14 @@ QString field(const QStringList& header, const QStringList& fields, const char* 
     return index < 0 ? QString() : fields.value(index);
 }
 
+// The one-time-code column of an export becomes the address line of the notes.
+void addOneTimeCode(ImportItem& item, const QString& value)
+{
+    const QString line = OtpAuthUri::LineFromExport(value, item.title, item.userName);
+    if (!line.isEmpty() && OtpNotesLine::Find(item.notes).uri() != line)
+        item.notes = OtpNotesLine::InsertAt(item.notes, line, -1);
+}
+
 ImportItem mapKeePassXC(const QStringList& header, const QStringList& f)
 {
     ImportItem item;
@@ -92,6 +102,7 @@ ImportItem mapKeePassXC(const QStringList& header, const QStringList& f)
     item.password = field(header, f, "Password");
     item.url = field(header, f, "URL");
     item.notes = field(header, f, "Notes");
+    addOneTimeCode(item, field(header, f, "TOTP"));
     return item;
 }
 
@@ -109,6 +120,7 @@ ImportItem mapBitwarden(const QStringList& header, const QStringList& f)
         item.url = firstLink(field(header, f, "login_uri"));
         item.userName = field(header, f, "login_username");
         item.password = field(header, f, "login_password");
+        addOneTimeCode(item, field(header, f, "login_totp"));
     }
     return item;
 }
