@@ -61,7 +61,7 @@ QStringList DecodeLanguageLines(const QByteArray& data)
 
 QString LanguageFolder()
 {
-    return GetAppFolder() + QStringLiteral("/language");
+    return GetDataFolder() + QStringLiteral("/language");
 }
 
 QString LanguageFilePath(const QString& name)

@@ -66,6 +66,27 @@ QString GetAppFolder()
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
 }
 
+QString DataFolderFor(const QString& appFolder, bool usbMode)
+{
+    // A portable copy and the build folder keep their data beside the program; only a program without
+    // it, in a bin folder, looks in the share folder of the same prefix. The path is found from the
+    // program's own place, so any prefix works.
+    if (usbMode || QFileInfo(appFolder + QStringLiteral("/language")).isDir())
+        return appFolder;
+    const QDir bin(appFolder);
+    if (bin.dirName() == QLatin1String("bin")) {
+        const QString shared = QDir::cleanPath(appFolder + QStringLiteral("/../share/trelvani"));
+        if (QFileInfo(shared).isDir())
+            return shared;
+    }
+    return appFolder;
+}
+
+QString GetDataFolder()
+{
+    return DataFolderFor(GetAppFolder(), IsUsbMode());
+}
+
 bool IsUsbModeForPath(const QString& path)
 {
     const QStorageInfo storage(path);

@@ -6,6 +6,12 @@
 
 // Folder of the running program, without a trailing separator.
 QString GetAppFolder();
+// Folder of the program's read-only data (language files, manual), without a trailing separator: beside
+// the program when it runs from its build folder or in USB mode, else <prefix>/share/trelvani of an
+// installed program in <prefix>/bin.
+QString GetDataFolder();
+// The rule behind GetDataFolder, for any program folder.
+QString DataFolderFor(const QString& appFolder, bool usbMode);
 // True when the program's folder lies on a removable drive or a RAM disk (tmpfs, ramfs).
 bool IsUsbMode();
 // The same test for any path; any error answers false.

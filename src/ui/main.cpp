@@ -7,6 +7,7 @@
 #include "ui/common/AppLook.h"
 #include "ui/common/GuiMessages.h"
 #include "ui/common/TermSignal.h"
+#include "ui/common/WindowUsage.h"
 #include "ui/dialogs/WaitForm.h"
 #include "ui/mainwindow/MainForm.h"
 
@@ -26,6 +27,8 @@ int main(int argc, char* argv[])
 {
     ProtectProcessMemory();
     RouteTermSignals();
+    if (const std::optional<int> exitCode = RunInformationArguments(argc, argv))
+        return *exitCode;
     if (!hasDisplay()) {
         std::fprintf(stderr,
                      "Trelvani needs a graphical desktop and none was found; use trelvani-cli instead.\n");

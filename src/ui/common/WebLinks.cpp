@@ -53,7 +53,7 @@ bool OpenWebAddress(const QString& text)
 
 QString HelpFilePath()
 {
-    const QString path = GetAppFolder() + QStringLiteral("/help/index.html");
+    const QString path = GetDataFolder() + QStringLiteral("/help/index.html");
     return QFileInfo(path).isFile() ? path : QString();
 }
 
