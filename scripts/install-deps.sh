@@ -9,7 +9,7 @@ libbotan-2-dev libcurl4-openssl-dev libxlsxwriter-dev libcsv-dev
 libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib
 famfamfam-flag-png python3-zxcvbn breeze-icon-theme
 xvfb xauth xdotool poppler-utils qt6-translations-l10n
-oathtool libsodium-dev python3-nacl
+oathtool libsodium-dev python3-nacl dbus libsecret-tools python3-secretstorage
 librsvg2-bin dpkg-dev lintian appstream desktop-file-utils"
 
 missing=""
