@@ -18,7 +18,10 @@ constexpr std::size_t kTagSize = 16;
 constexpr std::uint8_t kFixedSeed[kSeedSize] = {0xED, 0xF0, 0x12, 0x7D, 0xA5, 0x21, 0x82, 0x23,
                                                 0xD3, 0x6C, 0x2F, 0x29, 0xFB, 0x2C, 0x61, 0x7B};
 
-// The frame around the text, in code units; decryption drops it without looking at it.
+// The frame around the text, in code units. The plain decryption drops it without looking at it; the
+// checked one requires it, because the tag cannot see a change in the head of a full block that the
+// short tail later shifts out of the feedback register, and such a change garbles the tail, which
+// holds the foot.
 constexpr char16_t kHead[] = u"!+1!";
 constexpr char16_t kFoot[] = u"?-7?";
 constexpr std::size_t kFrameUnits = 4;
@@ -58,8 +61,27 @@ struct Decrypted
 {
     bool decoded = false;
     Bytes plain;
-    bool tagMatches = false;
+    bool intact = false; // tag and frame both as written
 };
+
+bool hasUnits(const std::uint8_t* bytes, const char16_t* units, std::size_t count)
+{
+    std::uint8_t expected[2 * kFrameUnits];
+    putUnits(expected, units, count);
+    return Botan::constant_time_compare(bytes, expected, 2 * count);
+}
+
+// Whole code units only, room for both halves of the frame, and each half where it belongs.
+bool frameMatches(const Bytes& plain)
+{
+    const std::size_t n = plain.size();
+    if (n % 2 != 0 || n < 4 * kFrameUnits)
+        return false;
+    // Both halves are compared whatever the first gives, so the timing does not tell which failed.
+    const bool head = hasUnits(plain.data(), kHead, kFrameUnits);
+    const bool foot = hasUnits(plain.data() + n - 2 * kFrameUnits, kFoot, kFrameUnits);
+    return head && foot;
+}
 
 Decrypted decryptStored(const QString& stored, const QString& key, bool checkTag)
 {
@@ -78,7 +100,8 @@ Decrypted decryptStored(const QString& stored, const QString& key, bool checkTag
         std::uint8_t tag[kTagSize];
         mode.CalcMAC(tag);
         // Constant time: how far a forged tag matches must not show in the timing.
-        result.tagMatches = Botan::constant_time_compare(tag, bytes + kSeedSize + n, kTagSize);
+        const bool tagMatches = Botan::constant_time_compare(tag, bytes + kSeedSize + n, kTagSize);
+        result.intact = frameMatches(result.plain) && tagMatches;
     }
     return result;
 }
@@ -145,7 +168,7 @@ bool DecryptCheckedText(const QString& stored, const QString& key, QString& text
 {
     try {
         const Decrypted d = decryptStored(stored, key, true);
-        if (!d.decoded || !d.tagMatches)
+        if (!d.decoded || !d.intact)
             return false;
         text = textOf(d);
         return true;
@@ -158,7 +181,7 @@ bool CheckDecryptText(const QString& stored, const QString& key)
 {
     try {
         const Decrypted d = decryptStored(stored, key, true);
-        return d.decoded && d.tagMatches;
+        return d.decoded && d.intact;
     } catch (...) {
         return false;
     }

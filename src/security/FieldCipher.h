@@ -15,13 +15,15 @@ QString EncryptText(const QString& text, const QString& key, bool randomSeed = t
 // anything that is not a stored text gives the empty text or arbitrary characters. Never throws.
 QString DecryptText(const QString& stored, const QString& key);
 
-// True exactly when `stored` decodes and its tag verifies under `key`. Never throws. The tag is the
-// format's: with a short tail of t bytes (text length not a multiple of 8 code units), the first t bytes
-// of each full ciphertext block do not reach it, so a change there still verifies.
+// True exactly when `stored` decodes, its tag verifies under `key` and the decrypted frame is intact
+// ("!+1!" before the text, "?-7?" after it). Never throws. The tag alone is not enough: with a short
+// tail of t bytes (text length not a multiple of 8 code units), the first t bytes of each full
+// ciphertext block do not reach it; a change there garbles the tail instead, which holds the frame's
+// end.
 bool CheckDecryptText(const QString& stored, const QString& key);
 
 // CheckDecryptText and DecryptText in one pass: true, with the text in `text`, exactly when `stored`
-// decodes and its tag verifies under `key`. Never throws.
+// passes CheckDecryptText. Never throws.
 bool DecryptCheckedText(const QString& stored, const QString& key, QString& text);
 
 // The 39-character ASCII verification constant: encrypted under the master password with the fixed

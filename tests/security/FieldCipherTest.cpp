@@ -2,6 +2,8 @@
 #include "CaseText.h"
 
 #include "security/Base64Decoders.h"
+#include "security/KDFx.h"
+#include "security/cmCTSx.h"
 
 #include <QByteArray>
 #include <QString>
@@ -198,35 +200,105 @@ TEST(FieldCipher, FixedSeedIsDeterministicAndRandomSeedsDiffer)
     EXPECT_EQ(DecryptText(b, key), text);
 }
 
-// Flips every bit position class of a stored value: seed, full blocks, tail, tag. With a tail of
-// t = 2 * (L mod 8) bytes, the first t bytes of each full block do not reach the tag (the tail shifts
-// them out of the feedback register before the tag is made): that is the format, and such a flip
-// still verifies. Every other flip must fail the check.
-class FieldCipherTampering : public testing::TestWithParam<int>
+// Changes every byte of stored values of 1 to 40 code units: seed, full blocks, tail, tag. With a tail
+// of t = 2 * (L mod 8) bytes, the first t bytes of each full block do not reach the tag (the tail shifts
+// them out of the feedback register before the tag is made); such a change garbles the tail, and the
+// frame's end there refuses it. What neither sees: when t is 10 or more, the tail also holds text
+// bytes before the frame's end, and a change in the first t - 8 bytes of a full block other than the
+// first garbles that block, the same byte of the later blocks and the tail bytes up to it: text only.
+// The format holds nothing else to check those against.
+class FieldCipherDamage : public testing::TestWithParam<int>
 {
 };
 
-TEST_P(FieldCipherTampering, OnlyTheHeadOfEachFullBlockEscapesTheTag)
+bool FormatCannotSee(int units, int at)
+{
+    const int n = 2 * (units + 8);
+    const int t = 2 * (units % 8);
+    const int offset = at - 16;
+    const bool inLaterFullBlock = offset >= 16 && offset < n / 16 * 16;
+    return inLaterFullBlock && offset % 16 < t - 8;
+}
+
+TEST_P(FieldCipherDamage, EveryChangedByteIsRefusedWhereTagOrFrameSeesIt)
 {
     const int units = GetParam();
     const QString key = QStringLiteral("tamper key");
-    const QByteArray raw = DecodeFieldBase64(EncryptText(SampleText(units), key));
-    const int n = 2 * (units + 8);
-    const int fullBytes = n / 16 * 16;
-    const int t = 2 * (units % 8);
-    ASSERT_EQ(raw.size(), 16 + n + 16);
+    const QString text = SampleText(units);
+    // The fixed seed keeps the table the same in every run.
+    const QByteArray raw = DecodeFieldBase64(EncryptText(text, key, false));
+    ASSERT_EQ(raw.size(), 16 + 2 * (units + 8) + 16);
 
     for (int at = 0; at < raw.size(); ++at) {
-        QByteArray changed = raw;
-        changed[at] = static_cast<char>(changed[at] ^ 0x01);
-        const bool inFullBlock = at >= 16 && at < 16 + fullBytes;
-        const bool escapes = inFullBlock && (at - 16) % 16 < t;
-        EXPECT_EQ(CheckDecryptText(QString::fromLatin1(changed.toBase64()), key), escapes) << "byte " << at;
+        for (const char flip : {'\x01', '\x80'}) {
+            QByteArray changed = raw;
+            changed[at] = static_cast<char>(changed[at] ^ flip);
+            const QString stored = QString::fromLatin1(changed.toBase64());
+            QString decrypted;
+            const bool accepted = DecryptCheckedText(stored, key, decrypted);
+            EXPECT_EQ(CheckDecryptText(stored, key), accepted) << "byte " << at;
+            EXPECT_EQ(accepted, FormatCannotSee(units, at)) << "byte " << at << " flip " << int(flip);
+            if (accepted) {
+                EXPECT_NE(decrypted, text) << "byte " << at;
+            }
+        }
     }
 }
 
-// 5: one full block and a 10-byte tail; 8: full blocks only; 13: two full blocks and a 10-byte tail.
-INSTANTIATE_TEST_SUITE_P(TailLengths, FieldCipherTampering, testing::Values(5, 8, 13));
+INSTANTIATE_TEST_SUITE_P(Lengths1To40, FieldCipherDamage, testing::Range(1, 41),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "_units";
+                         });
+
+// Stored texts made by hand with the format's own mode and a valid tag around other plaintext: the
+// tag verifies, so only the frame can refuse them.
+QByteArray Utf16Le(const QString& text)
+{
+    QByteArray bytes;
+    for (const QChar c : text)
+        bytes.append(static_cast<char>(c.unicode() & 0xFF)).append(static_cast<char>(c.unicode() >> 8));
+    return bytes;
+}
+
+QString SealedByHand(const QByteArray& plain, const QString& key)
+{
+    const QByteArray seed(16, '\x5A');
+    const QByteArray keyBytes = Utf16Le(key);
+    const auto derived = KDFx(reinterpret_cast<const std::uint8_t*>(keyBytes.constData()),
+                              static_cast<std::size_t>(keyBytes.size()),
+                              reinterpret_cast<const std::uint8_t*>(seed.constData()), 16);
+    QByteArray body(plain.size() + 16, '\0');
+    auto* out = reinterpret_cast<std::uint8_t*>(body.data());
+    cmCTSx mode(derived.data());
+    mode.encrypt(reinterpret_cast<const std::uint8_t*>(plain.constData()), out,
+                 static_cast<std::size_t>(plain.size()));
+    mode.CalcMAC(out + plain.size());
+    return QString::fromLatin1((seed + body).toBase64());
+}
+
+TEST(FieldCipher, CheckRequiresTheFrameAroundTheText)
+{
+    const QString key = QStringLiteral("k");
+    const QString framed = QStringLiteral("!+1!secret?-7?");
+    // The hand-made value in the right frame is what EncryptText makes: accepted.
+    EXPECT_TRUE(CheckDecryptText(SealedByHand(Utf16Le(framed), key), key));
+
+    const QByteArray wrong[] = {
+        Utf16Le(QStringLiteral("!+2!secret?-7?")),  // head
+        Utf16Le(QStringLiteral("!+1!secret?-7!")),  // foot
+        Utf16Le(QStringLiteral("secret and more")), // no frame at all
+        Utf16Le(QStringLiteral("!+1!?-7")),         // shorter than the frame
+        Utf16Le(framed) + QByteArray(1, '\0'),      // half a code unit after the foot
+    };
+    for (const QByteArray& plain : wrong) {
+        const QString stored = SealedByHand(plain, key);
+        QString text;
+        EXPECT_FALSE(CheckDecryptText(stored, key)) << plain.toHex().toStdString();
+        EXPECT_FALSE(DecryptCheckedText(stored, key, text)) << plain.toHex().toStdString();
+    }
+    // The plain decryption still shows what it can.
+    EXPECT_EQ(DecryptText(SealedByHand(wrong[1], key), key), QStringLiteral("secret"));
+}
 
 TEST(FieldCipher, LineBreaksBlanksAndOtherCharactersInsideBase64AreSkipped)
 {

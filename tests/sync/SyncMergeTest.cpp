@@ -255,6 +255,16 @@ QString oneCharacterChanged(const QString& stored)
     return changed;
 }
 
+// Character 22 holds the low half of the first ciphertext byte and the top of the second: in a value
+// with a short tail (here "a longer password", 17 code units, a 2-byte tail) the tag cannot see either
+// byte, only the frame can.
+QString oneCharacterChangedWhereTheTagIsBlind(const QString& stored)
+{
+    QString changed = stored;
+    changed[22] = changed[22] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+    return changed;
+}
+
 SyncItem withCounter(const char* counter)
 {
     SyncItem item = MakeSyncItem(1, 1, QStringLiteral("t"), QStringLiteral("p"));
@@ -276,6 +286,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "ID 1"},
         BadSyncFile{"second_password_one_character_changed",
                     [] { return fileWith(withSecret(kSyncPass, oneCharacterChanged)); },
+                    "field \"Password\" of the item with ID 1 (\"Second\")"},
+        BadSyncFile{"second_password_changed_where_the_tag_is_blind",
+                    [] { return fileWith(withSecret(kSyncPass, oneCharacterChangedWhereTheTagIsBlind)); },
                     "field \"Password\" of the item with ID 1 (\"Second\")"},
         BadSyncFile{"second_password_not_base64",
                     [] {
