@@ -8,6 +8,7 @@
 #include "cli/SecretInput.h"
 #include "db/DataModule.h"
 #include "db/DatabasePath.h"
+#include "db/DbError.h"
 #include "db/ItemReaders.h"
 #include "db/SyncFlag.h"
 #include "db/Upgrade.h"
@@ -57,12 +58,13 @@ int RunCreate(const ParsedCommand& command)
 
     const QString password = readNewMasterPassword();
     PrepareDatabaseLayer();
-    if (!dm1->CreateNewDatabase(path, password)) {
+    QString reason;
+    if (!dm1->CreateNewDatabase(path, password, &reason)) {
         dm1->MainConnection.disconnect();
         // The file did not exist before: a half-made one would only be in the way.
         if (local && QFileInfo::exists(path))
             QFile::remove(path);
-        throw CliError(GetLangText(301));
+        throw CliError(WithErrorDetails(GetLangText(301), reason));
     }
     if (!dm1->CloseDatabase())
         throw CliError(GetLangText(301));

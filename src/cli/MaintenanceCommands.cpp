@@ -6,10 +6,10 @@
 #include "cli/Output.h"
 #include "cli/SecretInput.h"
 #include "db/Backup.h"
-#include "sync/ChangeMasterPassword.h"
 #include "db/DataModule.h"
 #include "db/OpenDatabase.h"
 #include "db/Restore.h"
+#include "sync/ChangeMasterPassword.h"
 
 #include <QFileInfo>
 
@@ -24,17 +24,17 @@ public:
     {
         ServiceProgress progress;
         progress.status = [](const QString& text) { PrintErr(text); };
-        progress.line = [this](const QString& line) { m_lastLine = line; };
+        progress.failure = [this](const QString& reason) { m_reason = reason; };
         return progress;
     }
     void failed() const
     {
-        if (!m_lastLine.trimmed().isEmpty())
-            PrintErr(m_lastLine.trimmed());
+        if (!m_reason.trimmed().isEmpty())
+            PrintErr(m_reason.trimmed());
     }
 
 private:
-    QString m_lastLine;
+    QString m_reason;
 };
 
 } // namespace

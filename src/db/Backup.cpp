@@ -86,6 +86,7 @@ bool BackupDatabase(const QString& databasePath, const QString& backupFile, bool
     } catch (const DbError& error) {
         ok = false;
         report(progress.line, error.message());
+        report(progress.failure, error.message());
     }
     report(progress.status, GetLangText(ok ? 59 : 60));
 
@@ -94,8 +95,7 @@ bool BackupDatabase(const QString& databasePath, const QString& backupFile, bool
             held->connect();
             held->startTransaction();
         } catch (const DbError& error) {
-            ShowError(GetLangText(139) + QStringLiteral("\n\n") + GetLangText(141) + QLatin1Char('\n') +
-                      error.message());
+            ShowError(WithErrorDetails(GetLangText(139), error.message()));
             return false;
         }
     }

@@ -35,9 +35,9 @@ Tdm1::~Tdm1()
     SecondConnection.disconnect();
 }
 
-bool Tdm1::CreateNewDatabase(const QString& DatabaseFilename, const QString& Password)
+bool Tdm1::CreateNewDatabase(const QString& DatabaseFilename, const QString& Password, QString* error)
 {
-    return CreateDatabaseFile(*this, DatabaseFilename, Password);
+    return CreateDatabaseFile(*this, DatabaseFilename, Password, error);
 }
 
 bool Tdm1::UpgradeDatabase(const QString& NewKey)

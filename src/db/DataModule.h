@@ -44,8 +44,10 @@ public:
 
     // Creates the file, fills it with the current schema and the options row (verification record
     // made from Password, the master password in clear) and stays connected with a transaction open.
-    // False on any error; nothing is reported here. An existing file is never overwritten.
-    bool CreateNewDatabase(const QString& DatabaseFilename, const QString& Password);
+    // False on any error, with the engine's reason in `error` when given; nothing is reported here.
+    // An existing file is never overwritten.
+    bool CreateNewDatabase(const QString& DatabaseFilename, const QString& Password,
+                           QString* error = nullptr);
     // Brings the open database to the current schema version (see db/Upgrade.h).
     bool UpgradeDatabase(const QString& NewKey);
     // "update OPTIONS set VERSIONNO = n" and commit retaining. Throws DbError.

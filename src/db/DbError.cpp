@@ -1,5 +1,7 @@
 #include "db/DbError.h"
 
+#include "app/Language.h"
+
 #include <algorithm>
 #include <ibase.h>
 
@@ -16,4 +18,11 @@ bool DbError::hasCode(long code) const
 bool DbError::isDatabaseInUse() const
 {
     return hasCode(isc_already_opened);
+}
+
+QString WithErrorDetails(const QString& text, const QString& reason)
+{
+    if (reason.trimmed().isEmpty())
+        return text;
+    return text + QStringLiteral("\n\n") + GetLangText(141) + QLatin1Char('\n') + reason.trimmed();
 }

@@ -21,3 +21,7 @@ private:
     QString m_message;
     std::vector<long> m_codes;
 };
+
+// A failure message with the engine's reason under it ("Error details:", text 141); `text` alone when
+// there is no reason.
+QString WithErrorDetails(const QString& text, const QString& reason);

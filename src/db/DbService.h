@@ -9,12 +9,14 @@
 // arrive, so a caller can show them and keep its window responsive in between.
 using ServiceLineHandler = std::function<void(const QString& line)>;
 
-// What a backup or restore tells its caller while it runs: the service's lines, and the status text
-// for the status bar (running, finished, failed). Either may be empty.
+// What a backup or restore tells its caller while it runs: the service's lines, the status text for
+// the status bar (running, finished, failed) and, once, the reason of a failure in the engine's or our
+// own words. Any of them may be empty.
 struct ServiceProgress
 {
     ServiceLineHandler line;
     ServiceLineHandler status;
+    ServiceLineHandler failure;
 };
 
 // Writes a backup of the database into backupFile (which must not exist), readable by the user only

@@ -8,7 +8,7 @@
 
 #include <QFile>
 
-bool CreateDatabaseFile(Tdm1& dm, const QString& fileName, const QString& masterPassword)
+bool CreateDatabaseFile(Tdm1& dm, const QString& fileName, const QString& masterPassword, QString* error)
 {
     DbConnection& connection = dm.MainConnection;
     bool created = false;
@@ -44,7 +44,9 @@ bool CreateDatabaseFile(Tdm1& dm, const QString& fileName, const QString& master
         insert.execute();
         connection.commitRetaining();
         return true;
-    } catch (const DbError&) {
+    } catch (const DbError& failure) {
+        if (error)
+            *error = failure.message();
         // A file made here but left without its schema could never be opened and would block the
         // name: take it away again. A file that existed before is never touched.
         connection.disconnect();

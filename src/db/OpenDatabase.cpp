@@ -34,8 +34,7 @@ QString openFailureText(const QString& path, const DbError& error)
     QString text = GetLangText(139);
     if (!IsLocalDatabasePath(path))
         text += QStringLiteral("\n\n") + GetLangText(140);
-    text += QStringLiteral("\n\n") + GetLangText(141) + QLatin1Char('\n') + details;
-    return text;
+    return WithErrorDetails(text, details);
 }
 
 struct Options

@@ -127,6 +127,7 @@ bool RestoreDatabase(const QString& databasePath, const QString& backupFile, con
         restoreBeside(databasePath, backupFile, progress.line, masterPassword);
     } catch (const DbError& error) {
         report(progress.line, error.message());
+        report(progress.failure, error.message());
         report(progress.status, GetLangText(66));
         return false;
     }

@@ -72,7 +72,8 @@ protected:
     ServiceProgress progress()
     {
         return {[this](const QString& line) { lines << line; },
-                [this](const QString& text) { statuses << text; }};
+                [this](const QString& text) { statuses << text; },
+                [this](const QString& reason) { failures << reason; }};
     }
     QString running(int id) const
     {
@@ -94,6 +95,7 @@ protected:
     QString backupFolder;
     QStringList lines;
     QStringList statuses;
+    QStringList failures; // the reasons given
 };
 
 TEST_F(BackupRestore, BackupIsReadByTheCommandLineToolAndTheDatabaseIsOpenAgain)
@@ -144,6 +146,9 @@ TEST_F(BackupRestore, BackupThatCannotBeWrittenReportsAndKeepsTheDatabaseOpen)
     EXPECT_FALSE(BackupDatabase(databasePath, nowhere, false, progress()));
     EXPECT_EQ(statuses, QStringList({running(58), GetLangText(60)}));
     ASSERT_FALSE(lines.isEmpty());
+    // The reason, once, for the caller's message.
+    EXPECT_EQ(failures, QStringList{lines.last()});
+    EXPECT_TRUE(failures.value(0).contains(QStringLiteral("missing"))) << failures.value(0).toStdString();
     EXPECT_FALSE(QFileInfo::exists(nowhere));
     EXPECT_TRUE(dm1->MainConnection.inTransaction());
     EXPECT_EQ(titles().size(), 2);
@@ -285,6 +290,7 @@ TEST_P(RestoreFromBadBackup, LeavesTheDatabaseAsItWas)
     EXPECT_EQ(statuses, QStringList({running(64), GetLangText(66)}));
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_FALSE(lines.last().isEmpty());
+    EXPECT_EQ(failures, QStringList{lines.last()});
     EXPECT_EQ(inodeOf(databasePath), before);
     EXPECT_TRUE(besideTheDatabase().isEmpty()) << besideTheDatabase().join(QLatin1Char(' ')).toStdString();
     ASSERT_TRUE(OpenDatabase(databasePath, kPassword));

@@ -419,8 +419,33 @@ TEST_F(DatabaseCommandsTest, AFailedRestoreOfAHugeFileStillAsksForTheLogonAndKee
     window.Commands->miRestoreBackupL->trigger();
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("TLogon_frm")});
     EXPECT_EQ(window.StatusText(1), GetLangText(66));
+    // The failure says why, in the engine's words, not only in the status bar.
+    ASSERT_EQ(messages.entries.size(), 1u);
+    EXPECT_EQ(messages.entries[0].kind, IMessages::Kind::Error);
+    const QString prefix = GetLangText(66) + QStringLiteral("\n\n") + GetLangText(141) + QLatin1Char('\n');
+    EXPECT_TRUE(messages.entries[0].text.startsWith(prefix)) << messages.entries[0].text.toStdString();
+    EXPECT_GT(messages.entries[0].text.size(), prefix.size() + 5);
     ASSERT_TRUE(Session::IsLoggedOn());
     EXPECT_EQ(titles(window), (QStringList{QStringLiteral("Bank"), QStringLiteral("Mail")}));
+}
+
+TEST_F(DatabaseCommandsTest, AFailedBackupSaysWhy)
+{
+    TMainFormQV_frm window;
+    logOn(window, {QStringLiteral("Mail")});
+    const QString missing = MakeTestFolder(QStringLiteral("backups")) + QStringLiteral("/gone/mine.bak");
+    messages.fileNames.push_back(missing);
+    window.Commands->miBackupDatabaseL->trigger();
+    EXPECT_EQ(window.StatusText(1), GetLangText(60));
+    ASSERT_EQ(messages.entries.size(), 1u);
+    EXPECT_EQ(messages.entries[0].kind, IMessages::Kind::Error);
+    EXPECT_TRUE(
+        messages.entries[0].text.startsWith(GetLangText(60) + QStringLiteral("\n\n") + GetLangText(141)))
+        << messages.entries[0].text.toStdString();
+    EXPECT_TRUE(messages.entries[0].text.contains(QStringLiteral("gone")))
+        << messages.entries[0].text.toStdString();
+    EXPECT_TRUE(Session::IsLoggedOn());
+    EXPECT_EQ(titles(window), QStringList{QStringLiteral("Mail")});
 }
 
 class NewDatabaseSyncTest : public DatabaseCommandsTest

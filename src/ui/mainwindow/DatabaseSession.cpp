@@ -59,8 +59,10 @@ bool Create(const QString& path, const QString& password)
 {
     Tdm1& dm = *DataModuleCreate();
     g_loggedOnPath.clear();
-    if (!dm.CreateNewDatabase(path, password)) {
-        ShowError(GetLangText(321) + QLatin1Char('\n') + path + QStringLiteral("\n\n") + GetLangText(322));
+    QString reason;
+    if (!dm.CreateNewDatabase(path, password, &reason)) {
+        ShowError(WithErrorDetails(
+            GetLangText(321) + QLatin1Char('\n') + path + QStringLiteral("\n\n") + GetLangText(322), reason));
         return false;
     }
     try {

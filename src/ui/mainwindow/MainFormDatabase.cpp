@@ -6,6 +6,7 @@
 #include "app/MessageSeam.h"
 #include "app/WaitSeam.h"
 #include "db/Backup.h"
+#include "db/DbError.h"
 #include "db/ItemListModel.h"
 #include "db/Restore.h"
 #include "ui/dbsettings/ChangeDbPasswordForm.h"
@@ -43,13 +44,22 @@ QString waitLine(const QString& line)
     return text;
 }
 
-// The service's lines appear in the wait dialog as they come, the status texts in the status bar.
-ServiceProgress waitDialogProgress(TMainFormQV_frm& window)
+// The service's lines appear in the wait dialog as they come, the status texts in the status bar; the
+// reason of a failure is kept for the message after the wait dialog has gone.
+ServiceProgress waitDialogProgress(TMainFormQV_frm& window, QString& failure)
 {
     ServiceProgress progress;
     progress.line = [](const QString& line) { ShowWaitForm(waitLine(line)); };
     progress.status = [&window](const QString& text) { window.SetStatusText(1, text); };
+    progress.failure = [&failure](const QString& reason) { failure = reason; };
     return progress;
+}
+
+// A failed backup or restore says why, in the engine's words, not only in the status bar.
+void showFailure(int text, const QString& reason)
+{
+    if (!reason.isEmpty())
+        ShowError(WithErrorDetails(GetLangText(text), reason));
 }
 
 // A restore can only succeed with a backup file we can read and a folder beside the database that
@@ -104,9 +114,11 @@ void TMainFormQV_frm::miBackupDatabaseLClick()
     qryPellora->close();
     qryPelloraCard->close();
     ShowWaitForm(GetLangText(58));
-    BackupDatabase(databasePath, backupFile, false, waitDialogProgress(*this));
+    QString failure;
+    BackupDatabase(databasePath, backupFile, false, waitDialogProgress(*this, failure));
     HideWaitForm();
     QApplication::restoreOverrideCursor();
+    showFailure(60, failure);
     if (Session::IsLoggedOn())
         ReopenViews();
     else
@@ -126,18 +138,21 @@ void TMainFormQV_frm::miRestoreBackupLClick()
         return;
 
     bool restored = false;
+    QString failure;
     {
         const Session::BusyScope busy;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         qryPellora->close();
         qryPelloraCard->close();
         ShowWaitForm(GetLangText(64));
-        restored = RestoreDatabase(databasePath, backupFile, waitDialogProgress(*this));
+        restored = RestoreDatabase(databasePath, backupFile, waitDialogProgress(*this, failure));
         HideWaitForm();
         QApplication::restoreOverrideCursor();
     }
     // The restored database marks itself as needing a sync upload; its master password is the one
     // it had when it was backed up.
+    if (!restored)
+        showFailure(66, failure);
     LockForLogon();
     if (!restored)
         SetStatusText(1, GetLangText(66));
