@@ -8,6 +8,7 @@
 #include "db/PelloraMain.h"
 #include "db/Query.h"
 #include "db/SyncFlag.h"
+#include "security/FieldCipher.h"
 #include "sync/FtpSettingsStore.h"
 #include "ui/mainwindow/DatabaseSession.h"
 #include "ui/mainwindow/MainCommands.h"
@@ -423,6 +424,34 @@ TEST_F(OptionsFormTest, WithoutAnOpenDatabaseTheStoredFtpPasswordsStay)
     pressOk(dialog);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(ReadSettingStr(QStringLiteral("FTP Password"), kFtpSync), stored);
+}
+
+// A stored password that does not decrypt under this database's key (stored while another database
+// was open) shows as empty; OK keeps it unless a new one is typed.
+TEST_F(OptionsFormTest, OkKeepsAStoredPasswordThatCannotBeDecryptedUntilANewOneIsTyped)
+{
+    openDatabase();
+    const QString foreign =
+        EncryptText(QStringLiteral("old secret"), QStringLiteral("another database's key"));
+    WriteSettingStr(QStringLiteral("FTP Password"), kFtpSync, foreign);
+    WriteSettingStr(QStringLiteral("Proxy Password"), kFtpSync, foreign);
+    {
+        TOptions_frm dialog;
+        EXPECT_TRUE(edit(dialog, "eFTPPassword")->text().isEmpty());
+        edit(dialog, "eFTPHost")->setText(QStringLiteral("ftp.example.org"));
+        pressOk(dialog);
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(ReadSettingStr(QStringLiteral("FTP Password"), kFtpSync), foreign);
+    EXPECT_EQ(ReadSettingStr(QStringLiteral("Proxy Password"), kFtpSync), foreign);
+    EXPECT_EQ(ReadSettingStr(QStringLiteral("FTP Host"), kFtpSync), QStringLiteral("ftp.example.org"));
+    {
+        TOptions_frm dialog;
+        edit(dialog, "eFTPPassword")->setText(QStringLiteral("new secret"));
+        pressOk(dialog);
+    }
+    EXPECT_EQ(ReadFtpPassword(), QStringLiteral("new secret"));
+    EXPECT_EQ(ReadSettingStr(QStringLiteral("Proxy Password"), kFtpSync), foreign);
 }
 
 class OptionsFtpTest : public OptionsFormTest

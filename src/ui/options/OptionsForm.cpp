@@ -159,6 +159,8 @@ void TOptions_frm::LoadSettings()
     ui->eProxyPort->setText(QString::number(ftp.proxyPort));
     ui->eProxyUser->setText(ftp.proxyUser);
     ui->eProxyPassword->setText(ftp.proxyPassword);
+    m_shownFtpPassword = ftp.password;
+    m_shownProxyPassword = ftp.proxyPassword;
 }
 
 void TOptions_frm::cbLanguagePropertiesChange()
@@ -248,7 +250,14 @@ void TOptions_frm::SaveSettings()
     ui->eFTPPort->text().trimmed().toInt(&isNumber);
     if (!isNumber)
         ftp.port = 21;
-    SaveFtpSettings(ftp, CanStorePasswords());
+    SaveFtpSettings(ftp, false);
+    // Only a password the user typed is stored: OK must not wipe one that could not be shown.
+    if (CanStorePasswords()) {
+        if (ui->eFTPPassword->text() != m_shownFtpPassword)
+            StoreFtpPassword(ftp.password);
+        if (ui->eProxyPassword->text() != m_shownProxyPassword)
+            StoreProxyPassword(ftp.proxyPassword);
+    }
     WriteSettingBool(QStringLiteral("CheckboxSelect"), kOptions, ui->cbCheckboxSelect->isChecked());
 }
 

@@ -43,6 +43,10 @@ private:
     bool CanStorePasswords() const;
 
     std::unique_ptr<Ui::Options_frm> ui;
+    // The passwords as the dialog showed them: a field left so keeps the stored value, which may be
+    // one that does not decrypt under this database's key and showed as empty.
+    QString m_shownFtpPassword;
+    QString m_shownProxyPassword;
 };
 
 // The database may take part in FTP sync: a database is open and lies in a local file.
