@@ -49,21 +49,30 @@ TEST_P(CsvReading, ReadsFieldsAndTheLineEachRecordStartsOn)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CsvReading,
-    testing::Values(CsvCase{"plain", "a,b\nc,d\n", {{1, {"a", "b"}}, {2, {"c", "d"}}}},
-                    CsvCase{"crlf_and_no_final_break", "a,b\r\nc,d", {{1, {"a", "b"}}, {2, {"c", "d"}}}},
-                    CsvCase{"bom", "\xEF\xBB\xBFtitle,x\n", {{1, {"title", "x"}}}},
-                    CsvCase{"quoted_delimiter_and_doubled_quotes",
-                            "\"a,b\",\"say \"\"hi\"\"\"\n",
-                            {{1, {"a,b", "say \"hi\""}}}},
-                    CsvCase{"line_break_inside_a_field",
-                            "h1,h2\n\"two\nlines\",x\nnext,y\n",
-                            {{1, {"h1", "h2"}}, {2, {"two\nlines", "x"}}, {4, {"next", "y"}}}},
-                    CsvCase{"blanks_belong_to_the_field", " a , b \n", {{1, {" a ", " b "}}}},
-                    CsvCase{
-                        "empty_fields_and_lines", "a,,c\n\n,,\n", {{1, {"a", "", "c"}}, {3, {"", "", ""}}}},
-                    CsvCase{"non_latin",
-                            "\xC3\xA9t\xC3\xA9,\xE2\x9C\x93\n",
-                            {{1, {QString::fromUtf8("été"), QString::fromUtf8("✓")}}}}),
+    testing::Values(
+        CsvCase{"plain", "a,b\nc,d\n", {{1, {"a", "b"}}, {2, {"c", "d"}}}},
+        CsvCase{"crlf_and_no_final_break", "a,b\r\nc,d", {{1, {"a", "b"}}, {2, {"c", "d"}}}},
+        CsvCase{"bom", "\xEF\xBB\xBFtitle,x\n", {{1, {"title", "x"}}}},
+        CsvCase{"quoted_delimiter_and_doubled_quotes",
+                "\"a,b\",\"say \"\"hi\"\"\"\n",
+                {{1, {"a,b", "say \"hi\""}}}},
+        CsvCase{"line_break_inside_a_field",
+                "h1,h2\n\"two\nlines\",x\nnext,y\n",
+                {{1, {"h1", "h2"}}, {2, {"two\nlines", "x"}}, {4, {"next", "y"}}}},
+        CsvCase{"blanks_belong_to_the_field", " a , b \n", {{1, {" a ", " b "}}}},
+        CsvCase{"empty_fields_and_lines", "a,,c\n\n,,\n", {{1, {"a", "", "c"}}, {3, {"", "", ""}}}},
+        CsvCase{"old_mac_line_ends",
+                "a,b\rc,d\r\re,f\r\n\"g\rh\",i\rj,k",
+                {{1, {"a", "b"}}, {2, {"c", "d"}}, {4, {"e", "f"}}, {5, {"g\rh", "i"}}, {7, {"j", "k"}}}},
+        // Found by fuzz_csv: the record after a lone CR was numbered as the one after it.
+        CsvCase{"fuzz_lone_cr_then_nul_bytes",
+                QByteArray("url,te\x01\0\0\rpRe\x01\0\0\n\0url,", 22),
+                {{1, {"url", QString::fromLatin1("te\x01\0\0", 5)}},
+                 {2, {QString::fromLatin1("pRe\x01\0\0", 6)}},
+                 {3, {QString::fromLatin1("\0url", 4), ""}}}},
+        CsvCase{"non_latin",
+                "\xC3\xA9t\xC3\xA9,\xE2\x9C\x93\n",
+                {{1, {QString::fromUtf8("été"), QString::fromUtf8("✓")}}}}),
     [](const testing::TestParamInfo<CsvCase>& info) { return std::string(info.param.name); });
 
 struct BadCsvCase
@@ -104,14 +113,14 @@ QByteArray manyFields(int count)
     return "a,b\n" + row + "x\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadCsv,
-                         testing::Values(BadCsvCase{"unclosed_quote", "a,b\nc,\"open\nmore\n", 422, 2},
-                                         BadCsvCase{"quote_inside_a_field", "a,b\nc,d\"e\n", 422, 2},
-                                         BadCsvCase{"invalid_utf8", "a,b\nok,ok\n\xFF\xFEx,y\n", 423, 3},
-                                         BadCsvCase{"ten_thousand_fields", manyFields(10000), 424, 2}),
-                         [](const testing::TestParamInfo<BadCsvCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadCsv,
+    testing::Values(BadCsvCase{"unclosed_quote", "a,b\nc,\"open\nmore\n", 422, 2},
+                    BadCsvCase{"quote_inside_a_field", "a,b\nc,d\"e\n", 422, 2},
+                    BadCsvCase{"unclosed_quote_after_lone_crs", "a,b\rc,d\r\"open\rmore", 422, 3},
+                    BadCsvCase{"invalid_utf8", "a,b\nok,ok\n\xFF\xFEx,y\n", 423, 3},
+                    BadCsvCase{"ten_thousand_fields", manyFields(10000), 424, 2}),
+    [](const testing::TestParamInfo<BadCsvCase>& info) { return std::string(info.param.name); });
 
 // Writes a file into the test's folder.
 QString writeFile(const QTemporaryDir& folder, const char* name, const QByteArray& data)

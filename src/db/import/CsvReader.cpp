@@ -105,11 +105,16 @@ std::vector<CsvRow> ReadCsv(const QByteArray& data, char delimiter)
     csv_set_space_func(parser.get(), noSpace);
 
     Collector collector;
-    // Fed a line at a time so that every record knows the line it starts on.
+    // Fed a line at a time so that every record knows the line it starts on. A line ends with LF,
+    // CR LF or a CR alone (old Mac files), as the parser ends records with any of them.
     qsizetype start = 0;
     while (start < text.size()) {
-        qsizetype end = text.indexOf('\n', start);
-        end = end < 0 ? text.size() : end + 1;
+        qsizetype end = start;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+            ++end;
+        end = end < text.size() ? end + 1 : end;
         const QByteArrayView line = text.sliced(start, end - start);
         if (csv_parse(parser.get(), line.data(), size_t(line.size()), onField, onRecord, &collector) !=
             size_t(line.size()))
