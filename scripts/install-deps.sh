@@ -1,5 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages Trelvani needs to build, run and test, skipping those already present.
+# With the argument "fuzz", also what scripts/fuzz.sh needs (clang with libFuzzer and the sanitizers).
 set -eu
 
 PACKAGES="cmake g++ make pkg-config
@@ -11,6 +12,10 @@ famfamfam-flag-png python3-zxcvbn breeze-icon-theme
 xvfb xauth xdotool poppler-utils qt6-translations-l10n
 oathtool libsodium-dev python3-nacl dbus libsecret-tools python3-secretstorage
 librsvg2-bin dpkg-dev lintian appstream desktop-file-utils"
+FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
+if [ "${1:-}" = fuzz ]; then
+    PACKAGES="$PACKAGES $FUZZ_PACKAGES"
+fi
 
 missing=""
 for p in $PACKAGES; do
