@@ -37,6 +37,13 @@ bool TestKeyringHost::IsUnlocked() const
     return dm1 && dm1->MainConnection.connected();
 }
 
+void TestKeyringHost::BringLogonForward()
+{
+    ++logonRequests;
+    if (logOnWhenAsked)
+        QTimer::singleShot(0, [this] { LogOn(); });
+}
+
 void TestKeyringHost::LockDatabase()
 {
     Lock();
@@ -88,8 +95,10 @@ void TestKeyringHost::CancelAsk(int id)
 
 void SecretServiceFixture::SetUp()
 {
-    DbFixture::SetUp();
+    // The bus first: a child started while the database is open inherits the engine's descriptor of
+    // the file and keeps it locked after the database closes.
     ASSERT_TRUE(bus.Start(MakeTestFolder(QStringLiteral("bus")))) << "dbus-daemon did not start";
+    DbFixture::SetUp();
     static int counter = 0;
     busName = QStringLiteral("keyring-test-%1").arg(++counter);
     connection = QDBusConnection::connectToBus(bus.address(), busName);

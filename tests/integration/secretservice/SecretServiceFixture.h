@@ -29,7 +29,7 @@ class TestKeyringHost : public SecretServiceHost
 {
 public:
     bool IsUnlocked() const override;
-    void BringLogonForward() override { ++logonRequests; }
+    void BringLogonForward() override;
     void LockDatabase() override;
     int AskAccess(const QString& program, const QStringList& labels,
                   std::function<void(Answer)> done) override;
@@ -43,6 +43,7 @@ public:
     SecretService* service = nullptr;
     QString databasePath;
     int logonRequests = 0;
+    bool logOnWhenAsked = true; // the test user logs on as soon as the logon comes forward
     QStringList askedPrograms;
     QStringList askedLabels;
     std::deque<Answer> answers;  // scripted answers, first come first used
