@@ -1,5 +1,7 @@
 #include "app/MessageSeam.h"
 
+#include "app/SafeText.h"
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -47,12 +49,12 @@ bool AskYesNo(const QString& text)
 
 void TerminalMessages::show(Kind, const QString& text)
 {
-    std::cerr << text.toStdString() << std::endl;
+    std::cerr << VisibleText(text, true).toStdString() << std::endl;
 }
 
 bool TerminalMessages::question(const QString& text)
 {
-    std::cerr << text.toStdString() << " [y/N] " << std::flush;
+    std::cerr << VisibleText(text, true).toStdString() << " [y/N] " << std::flush;
     if (!isatty(STDIN_FILENO))
         return false;
     std::string answer;

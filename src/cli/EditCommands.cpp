@@ -7,6 +7,7 @@
 #include "cli/Output.h"
 #include "cli/SecretInput.h"
 #include "db/ItemDelete.h"
+#include "db/NotesLimit.h"
 #include "db/PelloraCard.h"
 #include "db/PelloraMain.h"
 #include "db/SyncFlag.h"
@@ -70,6 +71,13 @@ QString newEntryPassword(const ParsedCommand& command)
     return password;
 }
 
+QString checkedNotes(const QString& notes)
+{
+    if (NotesTooLong(notes))
+        throw CliError(NotesTooLongText());
+    return notes;
+}
+
 bool notesFromInput(const ParsedCommand& command)
 {
     return command.value(QStringLiteral("notes")) == QLatin1String("-");
@@ -88,7 +96,7 @@ void applyEntryOptions(const ParsedCommand& command, TPellora_Main& entry)
     if (command.has(QStringLiteral("days")))
         entry.SetDaysValid(command.intValue(QStringLiteral("days"), 0, 999, 0));
     if (command.has(QStringLiteral("notes")) && !notesFromInput(command))
-        entry.SetComment(command.value(QStringLiteral("notes")));
+        entry.SetComment(checkedNotes(command.value(QStringLiteral("notes"))));
 }
 
 // "--notes -": the notes are the rest of standard input, after the secrets, so that private notes
@@ -96,7 +104,9 @@ void applyEntryOptions(const ParsedCommand& command, TPellora_Main& entry)
 void readNotesFromInput(const ParsedCommand& command, const std::function<void(const QString&)>& set)
 {
     if (notesFromInput(command))
-        set(ReadRemainingText(GetLangText(31) + QStringLiteral(" (Ctrl-D):")));
+        // Three bytes of UTF-8 at most per character: more than that is over the limit for sure.
+        set(checkedNotes(ReadRemainingText(GetLangText(31) + QStringLiteral(" (Ctrl-D):"),
+                                           3 * std::size_t(kMaxNotesLength) + 3)));
 }
 
 // The editor's warning about a common password; the entry is saved all the same.
@@ -219,7 +229,7 @@ int RunAddCard(const ParsedCommand& command)
     card.SetZip_PostalCode(command.value(QStringLiteral("postal-code")));
     card.SetCountry(command.value(QStringLiteral("country")));
     if (!notesFromInput(command))
-        card.SetComment(command.value(QStringLiteral("notes")));
+        card.SetComment(checkedNotes(command.value(QStringLiteral("notes"))));
 
     // The secrets of a card, in this order; empty lines leave them empty.
     const QString number = ReadSecret(GetLangText(201) + QLatin1Char(':'));

@@ -88,16 +88,19 @@ int RunImport(const ParsedCommand& command)
     PrintOut(GetLangTextFmt(429, QString::number(report.entries + report.cards)));
     printItems(430, report.skipped);
     printItems(431, report.duplicates);
-    if (!options.dryRun && report.entries + report.cards > 0)
+    if (!options.dryRun && report.entries + report.cards > 0 && HoldsClearSecrets(report.format))
         PrintErr(GetLangTextFmt(304, file));
     return kExitOk;
 }
 
 int RunHealth(const ParsedCommand& command)
 {
-    DatabaseSession session(command.args[0]);
     HealthOptions options;
     options.breachedList = command.value(QStringLiteral("breached"));
+    // An empty list name would check nothing while the report looks like a check.
+    if (command.has(QStringLiteral("breached")) && options.breachedList.trimmed().isEmpty())
+        throw CliError(GetLangText(666));
+    DatabaseSession session(command.args[0]);
     HealthReport report;
     try {
         report = MakeHealthReport(options);

@@ -1,5 +1,7 @@
 #include "cli/Output.h"
 
+#include "app/SafeText.h"
+
 #include <cstdio>
 
 namespace {
@@ -86,14 +88,16 @@ QString oneLine(const QString& text)
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     line.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return line;
+    return VisibleText(line);
 }
 
 } // namespace
 
+// Lines and messages may quote titles and file contents: their control characters are shown, not
+// sent to the terminal.
 void PrintOut(const QString& line)
 {
-    write(stdout, line + QLatin1Char('\n'));
+    write(stdout, VisibleText(line, true) + QLatin1Char('\n'));
 }
 
 void PrintText(const QString& text)
@@ -103,7 +107,7 @@ void PrintText(const QString& text)
 
 void PrintErr(const QString& line)
 {
-    write(stderr, line + QLatin1Char('\n'));
+    write(stderr, VisibleText(line, true) + QLatin1Char('\n'));
 }
 
 const OutValue* OutRecord::find(const QString& key) const
@@ -188,11 +192,12 @@ QString FormatFields(const std::vector<std::pair<QString, QString>>& fields)
         normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         const QStringList lines = normalised.split(QLatin1Char('\n'));
         const QString label = caption + QLatin1Char(':');
-        out += (lines.first().isEmpty() ? label
-                                        : label.leftJustified(width) + QLatin1Char(' ') + lines.first()) +
+        out += (lines.first().isEmpty()
+                    ? label
+                    : label.leftJustified(width) + QLatin1Char(' ') + VisibleText(lines.first(), true)) +
                QLatin1Char('\n');
         for (int i = 1; i < lines.size(); ++i)
-            out += QString(width + 1, QLatin1Char(' ')) + lines[i] + QLatin1Char('\n');
+            out += QString(width + 1, QLatin1Char(' ')) + VisibleText(lines[i], true) + QLatin1Char('\n');
     }
     return out;
 }

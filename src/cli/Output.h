@@ -6,7 +6,8 @@
 #include <vector>
 
 // What the commands print: plain text lines and tables on standard output, messages on standard
-// error, and records as JSON. Everything is written as UTF-8.
+// error, and records as JSON. Everything is written as UTF-8. In all but JSON, control characters of
+// the data (escape sequences in a title) are printed in a visible form, never as they are.
 
 void PrintOut(const QString& line);
 // Text that already ends its own lines.

@@ -5,6 +5,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -114,11 +115,24 @@ std::optional<QString> ReadSecretLine(const QString& prompt)
     return readLine();
 }
 
-QString ReadRemainingText(const QString& prompt)
+QString ReadRemainingText(const QString& prompt, std::size_t maxBytes)
 {
     if (StdinIsTerminal())
         std::cerr << prompt.toStdString() << std::endl;
-    std::string all((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    std::string all;
+    char block[4096];
+    // Never more than maxBytes + 1: what comes after is not read at all.
+    while (all.size() <= maxBytes &&
+           std::cin.read(block, std::streamsize(std::min(sizeof block, maxBytes + 1 - all.size()))).gcount() >
+               0)
+        all.append(block, size_t(std::cin.gcount()));
+    if (all.size() > maxBytes) {
+        // Cut short: end on a whole character, so the text reads as too long rather than as bad UTF-8.
+        while (!all.empty() && (static_cast<unsigned char>(all.back()) & 0xC0) == 0x80)
+            all.pop_back();
+        if (!all.empty() && static_cast<unsigned char>(all.back()) >= 0xC0)
+            all.pop_back();
+    }
     if (!all.empty() && all.back() == '\n')
         all.pop_back();
     if (!all.empty() && all.back() == '\r')

@@ -1,6 +1,9 @@
 #include "security/CommonPasswords.h"
 
+#include "security/UnsharedText.h"
+
 #include <QFile>
+#include <QScopeGuard>
 #include <algorithm>
 
 // The list lives in the core library's resources; a static library must register them itself.
@@ -56,6 +59,8 @@ const QStringList& CommonPasswordList()
 bool IsCommonPassword(const QString& password)
 {
     QString folded;
+    // The meter asks on every key typed: the folded copy of the password goes with the answer.
+    const auto wipe = qScopeGuard([&folded] { WipeUnsharedText(folded); });
     if (password.isEmpty() || !foldAscii(password, folded))
         return false;
     const QStringList& list = CommonPasswordList();

@@ -1,6 +1,9 @@
 #include "security/PasswordStrength.h"
 
 #include "security/CommonPasswords.h"
+#include "security/UnsharedText.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -49,7 +52,8 @@ QString StrengthTrimmed(const QString& password)
 
 int PasswordScore(const QString& password)
 {
-    const QString p = StrengthTrimmed(password);
+    QString p = StrengthTrimmed(password);
+    const auto wipe = qScopeGuard([&p] { WipeUnsharedText(p); });
     const int n = int(p.size());
     if (n == 0)
         return 0;
@@ -126,7 +130,8 @@ unsigned StrengthColour(StrengthLevel level)
 PasswordStrength RatePassword(const QString& password)
 {
     PasswordStrength result;
-    const QString p = StrengthTrimmed(password);
+    QString p = StrengthTrimmed(password);
+    const auto wipe = qScopeGuard([&p] { WipeUnsharedText(p); });
     if (p.isEmpty())
         return result;
     result.score = PasswordScore(p);

@@ -1,6 +1,7 @@
 #include "sync/ImportSource.h"
 
 #include "app/Language.h"
+#include "app/SafeText.h"
 #include "db/import/CsvReader.h"
 #include "db/import/ImportError.h"
 #include "security/MasterKey.h"
@@ -56,7 +57,7 @@ ImportPlan MapSyncFile(const QByteArray& data)
     for (const SyncItem& source : content.items) {
         for (size_t s = 0; s < std::size(secrets); ++s)
             if (!stored[next + s].isEmpty() && !valid[next + s])
-                throw ImportError(GetLangTextFmt(432, source.sections[kSyncTitle]));
+                throw ImportError(GetLangTextFmt(432, CutForMessage(source.sections[kSyncTitle])));
         ImportItem item;
         item.title = source.sections[kSyncTitle];
         item.userName = plain[next];
@@ -75,10 +76,13 @@ ImportPlan MapSyncFile(const QByteArray& data)
 
 ImportPlan ReadImportFile(const QString& path, ImportFormat format, const GenericColumns& columns)
 {
-    const QByteArray data = readWhole(path);
+    QByteArray data = readWhole(path);
     if (data.trimmed().isEmpty() || data == "\xEF\xBB\xBF")
         throw ImportError(GetLangText(421));
     if (format == ImportFormat::SyncFile || (format == ImportFormat::Auto && looksLikeXml(data)))
         return MapSyncFile(data);
-    return MapCsvRows(ReadCsv(data), format, columns);
+    std::vector<CsvRow> rows = ReadCsv(data);
+    // The bytes are read: the rows and items built from them need the memory more.
+    data = QByteArray();
+    return MapCsvRows(rows, format, columns);
 }

@@ -1,6 +1,7 @@
 #include "sync/SyncExport.h"
 
 #include "app/Language.h"
+#include "app/SafeText.h"
 #include "app/WaitSeam.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
@@ -32,7 +33,8 @@ SyncItem itemOfRow(const DbQuery& rows)
     const DbValue& counter = rows.fieldByName(QStringLiteral("SYNCVERSION"));
     const qint64 value = counter.isNull() ? 0 : counter.asInt64();
     if (value >= std::numeric_limits<int>::max())
-        throw DbError(GetLangTextArgs(253, {item.id, item.sections[kSyncTitle]}));
+        throw DbError(
+            GetLangTextArgs(253, {CutForMessage(item.id), CutForMessage(item.sections[kSyncTitle])}));
     item.sections[kSyncVersion] = QString::number(value + 1);
     item.sections[kSyncComment] = textOrEmpty(rows.fieldByName(QStringLiteral("COMMENT")));
     return item;

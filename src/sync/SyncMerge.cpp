@@ -2,10 +2,12 @@
 
 #include "app/BackgroundFor.h"
 #include "app/Language.h"
+#include "app/SafeText.h"
 #include "app/WaitSeam.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
 #include "db/ItemDelete.h"
+#include "db/NotesLimit.h"
 #include "db/Savepoint.h"
 #include "db/SyncFlag.h"
 #include "security/FieldCipher.h"
@@ -76,11 +78,11 @@ bool checkNumbers(const SyncFileContent& content, std::vector<PlannedItem>& item
         PlannedItem p;
         p.item = &item;
         if (!ParseSyncInteger(item.id, p.key) || p.key < 0) {
-            reason = GetLangTextFmt(412, item.id);
+            reason = GetLangTextFmt(412, CutForMessage(item.id));
             return false;
         }
         if (p.key == top) {
-            reason = GetLangTextArgs(413, {item.id, item.sections[kSyncTitle]});
+            reason = GetLangTextArgs(413, {CutForMessage(item.id), CutForMessage(item.sections[kSyncTitle])});
             return false;
         }
         if (!ParseSyncInteger(item.sections[kSyncVersion], p.counter)) {
@@ -88,7 +90,7 @@ bool checkNumbers(const SyncFileContent& content, std::vector<PlannedItem>& item
             return false;
         }
         if (p.counter == top) {
-            reason = GetLangTextArgs(415, {item.id, item.sections[kSyncTitle]});
+            reason = GetLangTextArgs(415, {CutForMessage(item.id), CutForMessage(item.sections[kSyncTitle])});
             return false;
         }
         items.push_back(std::move(p));
@@ -213,16 +215,22 @@ void decideOnContents(PlannedItem& p, const QHash<int, LocalEntry>& local, QSet<
 }
 
 // Every secret that is written must verify: a file written under another key, or one changed on the way,
-// would otherwise turn a secret into garbage or an empty text without a word. Nothing is written then.
-// `first` tells whether p is the first item the merge writes.
-bool unreadableSecret(const PlannedItem& p, bool first, QString& reason)
+// would otherwise turn a secret into garbage or an empty text without a word. Notes over the limit of
+// every item are refused as well. Nothing is written then. `first` tells whether p is the first item the
+// merge writes.
+bool refusedItem(const PlannedItem& p, bool first, QString& reason)
 {
+    if (NotesTooLong(p.comment)) {
+        reason = GetLangTextArgs(668, {CutForMessage(p.item->id), CutForMessage(p.item->sections[kSyncTitle]),
+                                       QString::number(kMaxNotesLength)});
+        return true;
+    }
     // The field is named by its caption in the entry editor.
     const int field = p.passUnreadable ? 27 : p.userNameUnreadable ? 26 : p.commentUnreadable ? 31 : 0;
     if (!field)
         return false;
-    reason =
-        GetLangTextArgs(first ? 416 : 417, {GetLangText(field), p.item->id, p.item->sections[kSyncTitle]});
+    reason = GetLangTextArgs(first ? 416 : 417, {GetLangText(field), CutForMessage(p.item->id),
+                                                 CutForMessage(p.item->sections[kSyncTitle])});
     return true;
 }
 
@@ -410,7 +418,7 @@ bool MergeSyncFileAt(const QString& path, QString* error)
         const auto unreadableFrom = [&](std::size_t from) {
             for (std::size_t i = from; i < written.size(); ++i) {
                 ready(i);
-                if (unreadableSecret(*written[i], i == 0, reason))
+                if (refusedItem(*written[i], i == 0, reason))
                     return true;
             }
             return false;
@@ -432,7 +440,7 @@ bool MergeSyncFileAt(const QString& path, QString* error)
             const std::size_t end = std::min(written.size(), start + kGroup);
             for (std::size_t i = start; i < end; ++i) {
                 ready(i);
-                if (unreadableSecret(*written[i], i == 0, reason))
+                if (refusedItem(*written[i], i == 0, reason))
                     return fail(error, reason);
                 decideOnContents(*written[i], local, seen);
             }

@@ -4,6 +4,7 @@
 #include "SyncTestSupport.h"
 #include "db/DataModule.h"
 #include "db/ItemReaders.h"
+#include "db/NotesLimit.h"
 #include "db/PelloraMain.h"
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
@@ -265,6 +266,14 @@ QString oneCharacterChangedWhereTheTagIsBlind(const QString& stored)
     return changed;
 }
 
+// Notes a merge would write beyond the limit every other path keeps.
+SyncItem withNotesOverTheLimit()
+{
+    SyncItem item = MakeSyncItem(1, 1, QStringLiteral("Second"), QStringLiteral("p"));
+    item.sections[kSyncComment] = EncryptText(QString(kMaxNotesLength + 1, QLatin1Char('n')), GetDbKey());
+    return item;
+}
+
 SyncItem withCounter(const char* counter)
 {
     SyncItem item = MakeSyncItem(1, 1, QStringLiteral("t"), QStringLiteral("p"));
@@ -309,6 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadSyncFile{"notes_changed_after_many_good_items",
                     [] { return fileWithManyBefore(withSecret(kSyncComment, oneCharacterChanged)); },
                     "field \"Notes\" of the item with ID 1300"},
+        BadSyncFile{"notes_over_the_limit", [] { return fileWith(withNotesOverTheLimit()); },
+                    "ID 1 (\"Second\") in the sync file has notes longer than 65536"},
         BadSyncFile{"counter_not_integer", [] { return fileWith(withCounter("2); delete from OPTIONS")); }},
         BadSyncFile{"seven_sections",
                     [] {

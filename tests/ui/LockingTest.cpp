@@ -15,10 +15,10 @@
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MainTray.h"
 #include "ui/views/FindPanel.h"
-#include "ui/widgets/DragValueLabel.h"
-#include "ui/widgets/LinkLabel.h"
 #include "ui/views/ItemGrid.h"
 #include "ui/views/ItemGridView.h"
+#include "ui/widgets/DragValueLabel.h"
+#include "ui/widgets/LinkLabel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -255,6 +255,19 @@ TEST_F(LockingTest, MinimiseOptionsLockAndClearOnlyOurClipboard)
     minimize();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("from another program"));
     EXPECT_TRUE(Session::IsLoggedOn());
+}
+
+TEST_F(LockingTest, ALockEmptiesOurClipboardAlsoWhenItIsNeverClearedByTime)
+{
+    WriteSettingInt(QStringLiteral("ClearClipboardSeconds"), kOptions, 0);
+    ScriptedDialogs script(logons());
+    start();
+    bool emptyAtLogon = false;
+    onLogon = [&] { emptyAtLogon = QApplication::clipboard()->text().isEmpty(); };
+    SecretClipboard::instance().copy(QStringLiteral("copied secret"));
+    window->Commands->miLockL->trigger();
+    EXPECT_EQ(logonCount, 1);
+    EXPECT_TRUE(emptyAtLogon);
 }
 
 TEST_F(LockingTest, InputRestartsTheInactivityCountAndSilenceLocks)

@@ -104,6 +104,12 @@ HealthReport MakeHealthReport(const HealthOptions& options)
 
     HealthReport report;
     report.entries = int(rows.size());
+    if (!options.breachedList.isEmpty()) {
+        // Which list said "not breached", and how large it is, so that a wrong list shows.
+        report.breachedList = options.breachedList;
+        report.breachedFolder = breached.isFolder();
+        report.breachedEntries = breached.countEntries();
+    }
     auto add = [&](const EntryRow& row, HealthIssue issue, int sharedBy = 0) {
         report.findings.push_back({row.key, row.title, issue, sharedBy});
     };
@@ -170,5 +176,8 @@ QString HealthSummary(const HealthReport& report)
         if (n > 0)
             parts << HealthIssueName(info.issue) + QStringLiteral(": ") + QString::number(n);
     }
+    if (!report.breachedList.isEmpty())
+        parts << GetLangTextArgs(report.breachedFolder ? 665 : 664,
+                                 {report.breachedList, QString::number(report.breachedEntries)});
     return parts.join(QStringLiteral(", "));
 }

@@ -29,7 +29,10 @@ struct HealthFinding
 
 struct HealthReport
 {
-    int entries = 0; // entries checked
+    int entries = 0;            // entries checked
+    QString breachedList;       // the breached-password list checked against; empty: none
+    qint64 breachedEntries = 0; // its entries, or its range files when it is a folder
+    bool breachedFolder = false;
     std::vector<HealthFinding> findings;
     int count(HealthIssue issue) const;
 };

@@ -4,6 +4,7 @@
 #include "db/import/ImportError.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <csv.h>
 #include <memory>
 
@@ -90,6 +91,21 @@ struct ParserDeleter
     }
 };
 
+// A byte-order mark of UTF-16, or text whose first characters have a zero byte in every pair, as
+// UTF-16 gives to ASCII (a stray zero byte in UTF-8 text is no such pattern).
+bool looksLikeUtf16(QByteArrayView text)
+{
+    if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF"))
+        return true;
+    const qsizetype pairs = std::min<qsizetype>(16, text.size() / 2);
+    if (pairs < 4)
+        return false;
+    qsizetype oneZero = 0;
+    for (qsizetype i = 0; i < pairs; ++i)
+        oneZero += (text[2 * i] == 0) != (text[2 * i + 1] == 0) ? 1 : 0;
+    return oneZero * 4 >= pairs * 3;
+}
+
 } // namespace
 
 std::vector<CsvRow> ReadCsv(const QByteArray& data, char delimiter)
@@ -97,6 +113,9 @@ std::vector<CsvRow> ReadCsv(const QByteArray& data, char delimiter)
     QByteArrayView text(data);
     if (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
+    // UTF-16 (as some programs export) would read as broken quotes: say what it is instead.
+    if (looksLikeUtf16(text))
+        throw ImportError(GetLangText(672));
 
     std::unique_ptr<csv_parser, ParserDeleter> parser(new csv_parser);
     if (csv_init(parser.get(), CSV_STRICT | CSV_STRICT_FINI) != 0)

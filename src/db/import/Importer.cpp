@@ -4,6 +4,7 @@
 #include "db/DataModule.h"
 #include "db/DbError.h"
 #include "db/Keys.h"
+#include "db/NotesLimit.h"
 #include "db/PelloraCard.h"
 #include "db/Savepoint.h"
 #include "db/Statement.h"
@@ -13,6 +14,7 @@
 
 #include <QDate>
 #include <limits>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -60,6 +62,8 @@ QString refusal(const ImportItem& item)
     for (const ImportLimit& limit : item.card ? CardImportLimits() : EntryImportLimits())
         if ((item.*limit.field).size() > limit.limit)
             return GetLangTextFmt(427, GetLangText(limit.captionId));
+    if (NotesTooLong(item.notes))
+        return NotesTooLongText();
     return {};
 }
 
@@ -83,16 +87,20 @@ struct EncryptedEntries
     std::vector<QString> stored;
 };
 
+// Entries are encrypted and written this many at a time: the encrypted texts of a whole file (several
+// times its size) are never held at once.
+constexpr size_t kWriteBatch = 2000;
+
 // New entries one after another under keys max + 1, max + 2, ...: one writer holds the database, so
 // the keys are read once instead of once a row.
-void writeEntries(const std::vector<const ImportItem*>& entries)
+void writeEntries(const std::vector<const ImportItem*>& all)
 {
-    if (entries.empty())
+    if (all.empty())
         return;
     DbConnection& connection = ConnectedMainConnection();
-    const EncryptedEntries encrypted(entries);
-    const qint64 first = NextKey(connection, QStringLiteral("PELLORA_MAIN"), QStringLiteral("PELLORAINDEX"));
-    if (first + qint64(entries.size()) - 1 > std::numeric_limits<int>::max())
+    const qint64 firstOfAll =
+        NextKey(connection, QStringLiteral("PELLORA_MAIN"), QStringLiteral("PELLORAINDEX"));
+    if (firstOfAll + qint64(all.size()) - 1 > std::numeric_limits<int>::max())
         throw DbError(GetLangText(455));
     DbStatement insert(connection);
     insert.setSql(
@@ -104,26 +112,33 @@ void writeEntries(const std::vector<const ImportItem*>& entries)
     history.setSql(QStringLiteral("insert into PELLORA_HISTORY (PELLORAINDEX, LISTNR, PASS, MODIFIEDDATE) "
                                   "values (:PELLORAINDEX, 0, :PASS, :MODIFIEDDATE)"));
     const QDate today = QDate::currentDate();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const ImportItem& item = *entries[i];
-        const int key = int(first + qint64(i));
-        DbParams& p = insert.params();
-        p.setInteger(QStringLiteral("PELLORAINDEX"), key);
-        p.setText(QStringLiteral("TITLE"), item.title);
-        p.setText(QStringLiteral("USERNAME"), encrypted.userName(i));
-        p.setText(QStringLiteral("PASS"), encrypted.password(i));
-        p.setInteger(QStringLiteral("DAYSVALID"), item.daysValid);
-        p.setText(QStringLiteral("GROUPNAME"), item.group);
-        p.setText(QStringLiteral("URL"), item.url);
-        p.setMemo(QStringLiteral("COMMENT"), encrypted.notes(i));
-        insert.execute();
-        // A blank password has no history row, as in the editor.
-        if (item.password.trimmed().isEmpty())
-            continue;
-        history.params().setInteger(QStringLiteral("PELLORAINDEX"), key);
-        history.params().setText(QStringLiteral("PASS"), encrypted.history(i));
-        history.params().setDate(QStringLiteral("MODIFIEDDATE"), today);
-        history.execute();
+    for (size_t batch = 0; batch < all.size(); batch += kWriteBatch) {
+        const std::vector<const ImportItem*> entries(
+            all.begin() + qsizetype(batch),
+            all.begin() + qsizetype(std::min(all.size(), batch + kWriteBatch)));
+        const EncryptedEntries encrypted(entries);
+        const qint64 first = firstOfAll + qint64(batch);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const ImportItem& item = *entries[i];
+            const int key = int(first + qint64(i));
+            DbParams& p = insert.params();
+            p.setInteger(QStringLiteral("PELLORAINDEX"), key);
+            p.setText(QStringLiteral("TITLE"), item.title);
+            p.setText(QStringLiteral("USERNAME"), encrypted.userName(i));
+            p.setText(QStringLiteral("PASS"), encrypted.password(i));
+            p.setInteger(QStringLiteral("DAYSVALID"), item.daysValid);
+            p.setText(QStringLiteral("GROUPNAME"), item.group);
+            p.setText(QStringLiteral("URL"), item.url);
+            p.setMemo(QStringLiteral("COMMENT"), encrypted.notes(i));
+            insert.execute();
+            // A blank password has no history row, as in the editor.
+            if (item.password.trimmed().isEmpty())
+                continue;
+            history.params().setInteger(QStringLiteral("PELLORAINDEX"), key);
+            history.params().setText(QStringLiteral("PASS"), encrypted.history(i));
+            history.params().setDate(QStringLiteral("MODIFIEDDATE"), today);
+            history.execute();
+        }
     }
 }
 
@@ -169,7 +184,9 @@ ImportReport ImportItems(const ImportPlan& plan, const ImportOptions& options)
     report.format = plan.format;
     report.skipped = plan.skipped;
 
-    std::set<Identity> known = existingIdentities();
+    const std::set<Identity> stored = existingIdentities();
+    // The first line of the file that holds each identity, for duplicates within the file.
+    std::map<Identity, int> inFile;
     for (ImportItem item : plan.items) {
         if (!item.card)
             item.group = placedIn(item.group, options.group.trimmed());
@@ -179,9 +196,17 @@ ImportReport ImportItems(const ImportPlan& plan, const ImportOptions& options)
             continue;
         }
         if (!item.card) {
-            const bool fresh = known.insert(identityOf(item.title, item.userName, item.url)).second;
-            if (!fresh && !options.keepDuplicates) {
+            const Identity identity = identityOf(item.title, item.userName, item.url);
+            const auto earlier = inFile.emplace(identity, item.line);
+            if (!options.keepDuplicates && stored.count(identity) > 0) {
                 report.duplicates.push_back({item.line, item.title, GetLangText(428)});
+                continue;
+            }
+            if (!options.keepDuplicates && !earlier.second) {
+                const int line = earlier.first->second;
+                report.duplicates.push_back(
+                    {item.line, item.title,
+                     line > 0 ? GetLangTextFmt(670, QString::number(line)) : GetLangText(671)});
                 continue;
             }
             ++report.entries;

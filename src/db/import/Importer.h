@@ -32,6 +32,13 @@ struct ImportLimit
 const std::vector<ImportLimit>& EntryImportLimits();
 const std::vector<ImportLimit>& CardImportLimits();
 
+// True when a file of this format holds the secrets in clear text (every export of another program);
+// a sync file holds them encrypted, so nothing needs deleting after its import.
+inline bool HoldsClearSecrets(ImportFormat format)
+{
+    return format != ImportFormat::SyncFile;
+}
+
 // Checks every item of the plan against the open database (limits, duplicates of an existing entry
 // or of an earlier item: same title, user name and link) and writes those that pass, all in one
 // savepoint: every item or, on any database error, none (the DbError is thrown). Marks the database

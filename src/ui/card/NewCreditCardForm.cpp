@@ -7,6 +7,7 @@
 #include "app/Platform.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
+#include "db/NotesLimit.h"
 #include "db/PelloraCard.h"
 #include "ui/card/CardIcons.h"
 #include "ui/card/CardInputRules.h"
@@ -14,6 +15,7 @@
 #include "ui/common/DialogLayout.h"
 #include "ui/common/GuiGlobals.h"
 #include "ui/common/PhoneLinks.h"
+#include "ui/common/SecretBoxGuard.h"
 #include "ui/common/WebLinks.h"
 #include "ui/widgets/AutoFormatFilter.h"
 
@@ -33,6 +35,8 @@ QString withColon(int id)
 TNewCreditCard_frm::TNewCreditCard_frm(QWidget* parent) : QDialog(parent), ui(new Ui::NewCreditCard_frm)
 {
     ui->setupUi(this);
+    for (QLineEdit* secret : {ui->ePIN, ui->eCardNumber, ui->eSecurityCode})
+        SecretBoxGuard::Install(secret);
     FormCreate();
 }
 
@@ -220,6 +224,11 @@ void TNewCreditCard_frm::beBankWebsitePropertiesButtonClick()
 
 void TNewCreditCard_frm::bOkClick()
 {
+    if (NotesTooLong(ui->memoNotes->toPlainText())) {
+        ShowInfo(NotesTooLongText());
+        ui->memoNotes->setFocus();
+        return;
+    }
     const CardInputProblem problem = CheckCardInput({ui->eCardName->text(), ui->eCardNumber->text(),
                                                      ui->ePIN->text(), ui->eExpirationMonth->text(),
                                                      ui->eExpirationYear->text(), ui->eSecurityCode->text()});

@@ -1,5 +1,7 @@
 #include "ui/common/GuiMessages.h"
 
+#include "app/SafeText.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -16,28 +18,37 @@ QString title()
 }
 } // namespace
 
+// Messages quote titles, names and file contents: they are shown as plain text, so that markup in a
+// title shows as typed instead of as a heading or red letters, and control characters show visibly.
+QMessageBox::StandardButton GuiMessages::run(QMessageBox::Icon icon, const QString& text,
+                                             QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, title(), VisibleText(text, true), buttons, owner());
+    box.setTextFormat(Qt::PlainText);
+    return QMessageBox::StandardButton(box.exec());
+}
+
 void GuiMessages::show(Kind kind, const QString& text)
 {
     switch (kind) {
     case Kind::Plain:
-        QMessageBox(QMessageBox::NoIcon, title(), text, QMessageBox::Ok, owner()).exec();
+        run(QMessageBox::NoIcon, text, QMessageBox::Ok);
         break;
     case Kind::Information:
-        QMessageBox::information(owner(), title(), text);
+        run(QMessageBox::Information, text, QMessageBox::Ok);
         break;
     case Kind::Warning:
-        QMessageBox::warning(owner(), title(), text);
+        run(QMessageBox::Warning, text, QMessageBox::Ok);
         break;
     case Kind::Error:
-        QMessageBox::critical(owner(), title(), text);
+        run(QMessageBox::Critical, text, QMessageBox::Ok);
         break;
     }
 }
 
 bool GuiMessages::question(const QString& text)
 {
-    return QMessageBox::question(owner(), title(), text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return run(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString GuiMessages::chooseOpenFile(const QString& caption, const QString& folder, const QString& filter)

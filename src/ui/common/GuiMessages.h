@@ -2,6 +2,8 @@
 
 #include "app/MessageSeam.h"
 
+#include <QMessageBox>
+
 class QWidget;
 
 // The message seam as the desktop shows it: standard message boxes and file dialogs.
@@ -12,4 +14,8 @@ public:
     bool question(const QString& text) override;
     QString chooseOpenFile(const QString& title, const QString& folder, const QString& filter) override;
     QString chooseSaveFile(const QString& title, const QString& folder, const QString& filter) override;
+
+private:
+    static QMessageBox::StandardButton run(QMessageBox::Icon icon, const QString& text,
+                                           QMessageBox::StandardButtons buttons);
 };

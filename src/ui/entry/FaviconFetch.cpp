@@ -1,11 +1,13 @@
 #include "ui/entry/FaviconFetch.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "ui/entry/FaviconDecode.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPromise>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QUrl>
 
 namespace {
@@ -57,51 +59,20 @@ QStringList FaviconCandidates(const QString& link)
     return candidates;
 }
 
-QImage DecodeFavicon(const QByteArray& data)
-{
-    if (data.size() < 101)
-        return {};
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    if (format != "ico" && format != "png" && format != "gif" && format != "bmp")
-        return {};
-    // An icon file holds several sizes: take the 16 x 16 one when there is one.
-    QImage best;
-    for (int i = 0; i < std::max(1, reader.imageCount()); ++i) {
-        if (i > 0 && !reader.jumpToImage(i))
-            break;
-        const QSize size = reader.size();
-        // A picture that claims to be huge is not an icon; decoding it would only cost memory.
-        if (size.isValid() && (size.width() > 1024 || size.height() > 1024))
-            continue;
-        QImage image = reader.read();
-        if (image.isNull())
-            continue;
-        if (image.size() == QSize(16, 16)) {
-            best = image;
-            break;
-        }
-        if (best.isNull())
-            best = image;
-    }
-    if (best.isNull())
-        return {};
-    if (best.size() != QSize(16, 16))
-        best = best.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return best.convertToFormat(QImage::Format_ARGB32);
-}
-
 TFaviconFetch::TFaviconFetch(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kTimeoutMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_reply)
+        if (m_reply) {
             m_reply->abort();
+        } else if (m_decodeActive) {
+            // The worker finishes on its own; its late result is not waited for.
+            m_decodeActive = false;
+            TryNext();
+        }
     });
+    connect(&m_decoding, &QFutureWatcher<QImage>::finished, this, &TFaviconFetch::OnDecoded);
 }
 
 TFaviconFetch::~TFaviconFetch()
@@ -132,6 +103,7 @@ void TFaviconFetch::Abandon()
         reply->abort();
         reply->deleteLater();
     }
+    m_decodeActive = false;
     m_data.clear();
 }
 
@@ -193,7 +165,30 @@ void TFaviconFetch::OnFinished()
     reply->disconnect(this);
     reply->deleteLater();
     m_data.clear();
-    const QImage icon = ok ? DecodeFavicon(data) : QImage();
+    if (!ok) {
+        TryNext();
+        return;
+    }
+    auto promise = std::make_shared<QPromise<QImage>>();
+    // Replacing the watched future drops what the one before still had to report.
+    m_decoding.setFuture(promise->future());
+    m_decodeActive = true;
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, data] {
+        promise->addResult(DecodeFavicon(data));
+        promise->finish();
+    });
+    m_timer.start();
+}
+
+void TFaviconFetch::OnDecoded()
+{
+    if (!m_decodeActive)
+        return;
+    m_decodeActive = false;
+    m_timer.stop();
+    const QFuture<QImage> future = m_decoding.future();
+    const QImage icon = future.resultCount() > 0 ? future.result() : QImage();
     if (!icon.isNull()) {
         m_pending.clear();
         Q_EMIT finished(icon);

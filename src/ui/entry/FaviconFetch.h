@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QNetworkReply>
 #include <QObject>
@@ -15,13 +16,11 @@ class QNetworkAccessManager;
 // as http. Query and fragment are dropped; a link that names no http(s) host gives no address.
 QStringList FaviconCandidates(const QString& link);
 
-// The 16 x 16 picture of an icon file: ICO, PNG, GIF or BMP, at least 101 bytes; an icon file's
-// 16 x 16 image when it holds one. A null image for anything else.
-QImage DecodeFavicon(const QByteArray& data);
-
 // Fetches a site's icon in the background: the candidate addresses one after the other until one
 // gives a picture. Each request may take at most 5 s and bring at most 256 KiB; redirects are
-// followed to http and https only, at most 5. Everything stays in memory. Destroying the object (the
+// followed to http and https only, at most 5. Everything stays in memory. The picture is decoded on
+// a worker thread (DecodeFavicon) within the same time budget, so a hostile icon never holds up the
+// window; a decode that overruns it counts as no picture. Destroying the object (the
 // editor closing) cancels what still runs.
 class TFaviconFetch : public QObject
 {
@@ -33,7 +32,7 @@ public:
     // Starts over with a new link; a fetch still running is cancelled first.
     void Start(const QString& link);
     void Cancel();
-    bool IsRunning() const { return m_reply != nullptr; }
+    bool IsRunning() const { return m_reply != nullptr || m_decodeActive; }
     QString Link() const { return m_link; }
 
     static constexpr int kTimeoutMs = 5000;
@@ -49,10 +48,13 @@ private:
     void OnReadyRead();
     void OnFinished();
     void Abandon();
+    void OnDecoded();
 
     QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     QTimer m_timer;
+    QFutureWatcher<QImage> m_decoding;
+    bool m_decodeActive = false;
     QStringList m_pending;
     QByteArray m_data;
     QString m_link;

@@ -4,6 +4,7 @@
 #include "app/MessageSeam.h"
 #include "db/DbError.h"
 #include "db/ItemReaders.h"
+#include "ui/common/SecretBoxGuard.h"
 
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 TGeneratePassword_frm::TGeneratePassword_frm(QWidget* parent) : QDialog(parent)
 {
     setupUi(this);
+    SecretBoxGuard::Install(ePassword);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     ePassword->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     TranslateForm();

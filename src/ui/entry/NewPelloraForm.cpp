@@ -5,6 +5,8 @@
 #include "db/Blobs.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
+#include "db/DecryptionCache.h"
+#include "db/NotesLimit.h"
 #include "db/PelloraMain.h"
 #include "db/Query.h"
 #include "db/Savepoint.h"
@@ -13,6 +15,7 @@
 #include "security/PasswordStrength.h"
 #include "ui/common/DialogRunner.h"
 #include "ui/common/GuiGlobals.h"
+#include "ui/common/SecretBoxGuard.h"
 #include "ui/common/WebLinks.h"
 #include "ui/entry/EntryExpiry.h"
 #include "ui/entry/EntryIcons.h"
@@ -76,6 +79,7 @@ TNewPellora_frm::TNewPellora_frm(QWidget* parent) : QDialog(parent)
     icbIcon->setMaxVisibleItems(12);
     // Passwords in a fixed-pitch font: l, I and 1 or O and 0 stay apart.
     bePassword->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    SecretBoxGuard::Install(bePassword);
     for (QComboBox* combo : {cbUserName, cbGroup}) {
         combo->setCompleter(nullptr);
         combo->lineEdit()->setMaxLength(combo == cbUserName ? 60 : 100);
@@ -294,6 +298,11 @@ void TNewPellora_frm::bOkClick()
         eTitle->setFocus();
         return;
     }
+    if (NotesTooLong(memoNotes->toPlainText())) {
+        ShowInfo(NotesTooLongText());
+        memoNotes->setFocus();
+        return;
+    }
     if (Save())
         accept();
 }
@@ -350,5 +359,11 @@ void TNewPellora_frm::done(int result)
 {
     // Nothing keeps running for a closed editor.
     m_iconFetch->Cancel();
+    // The old and the shown password leave memory with the dialog: the box's text shares its buffer
+    // with this copy, so wiping the copy wipes the box's own.
+    WipeText(FOldPassword);
+    QString shown = bePassword->text();
+    WipeText(shown);
+    bePassword->clear();
     QDialog::done(result);
 }

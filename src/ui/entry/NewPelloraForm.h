@@ -11,6 +11,8 @@ class TUserNameLookup;
 // The password entry editor: creates a new entry or edits a stored one. It rates the password while
 // it is typed, warns about common passwords, fetches the site's icon when the link is left, and saves
 // through TPellora_Main (secrets encrypted, history kept). It ends with OK only after a successful save.
+// Closing it overwrites the old and the shown password in memory, also in every text that shares the
+// box's buffer: a caller that keeps the password must keep a copy of its own.
 class TNewPellora_frm : public QDialog, public Ui::NewPelloraForm
 {
     Q_OBJECT

@@ -60,6 +60,6 @@ void RunImport(TMainFormQV_frm& window)
         return;
     }
     window.ReopenViews();
-    if (AskYesNo(GetLangText(434)) && !QFile::remove(path))
+    if (HoldsClearSecrets(plan.format) && AskYesNo(GetLangText(434)) && !QFile::remove(path))
         ShowError(GetLangTextFmt(433, path));
 }

@@ -8,6 +8,7 @@
 #include "ui/common/AppLook.h"
 #include "ui/common/GuiGlobals.h"
 #include "ui/common/WebLinks.h"
+#include "ui/mainwindow/NotesPreview.h"
 #include "ui/widgets/DragValueLabel.h"
 #include "ui/widgets/LinkLabel.h"
 
@@ -132,6 +133,10 @@ void TDetailsRegion::buildEntryPanel()
     memoComment->setFrameShape(QFrame::NoFrame);
     memoComment->setBackgroundVisible(false);
     memoComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    bShowAllNotes = new QPushButton(pDetails);
+    bShowAllNotes->setObjectName(QStringLiteral("bShowAllNotes"));
+    bShowAllNotes->setFlat(true);
+    bShowAllNotes->setVisible(false);
 
     auto* top = new QHBoxLayout;
     top->addWidget(lTitle, 1);
@@ -154,6 +159,7 @@ void TDetailsRegion::buildEntryPanel()
     entry->addSpacing(6);
     entry->addWidget(lNotes);
     entry->addWidget(memoComment, 1);
+    entry->addWidget(bShowAllNotes, 0, Qt::AlignLeft);
     addWidget(pDetails);
 
     m_entryValues = {{lUsername, bUsernameToClipboard, "USERNAME"},
@@ -166,6 +172,7 @@ void TDetailsRegion::buildEntryPanel()
     connect(bPasswordToClipboard, &QToolButton::clicked, this, &TDetailsRegion::bPasswordToClipboardClick);
     connect(bShowPassword, &QPushButton::clicked, this, &TDetailsRegion::bShowPasswordClick);
     connect(lURL, &LinkLabel::clicked, this, &TDetailsRegion::lURLClick);
+    connect(bShowAllNotes, &QPushButton::clicked, this, &TDetailsRegion::bShowAllNotesClick);
 }
 
 void TDetailsRegion::buildCardPanel()
@@ -264,6 +271,7 @@ void TDetailsRegion::TranslateForm()
     bUsernameToClipboard->setToolTip(GetLangText(49));
     bPasswordToClipboard->setToolTip(GetLangText(50));
     lNotes->setText(GetLangText(31) + QLatin1Char(':'));
+    bShowAllNotes->setText(GetLangText(669));
     for (const auto* values : {&m_entryValues, &m_cardValues}) {
         for (const Value& value : *values)
             value.label->setToolTip(GetLangText(251));
@@ -282,7 +290,9 @@ void TDetailsRegion::ShowEntry(const ItemListModel* list, int row)
         lUsername->setText(list->text(row, QStringLiteral("USERNAME_CALC")));
         lPassword->setText(list->text(row, QStringLiteral("PASS_CALC")));
         bShowPassword->setVisible(!IsPassVisible());
-        memoComment->setPlainText(list->text(row, QStringLiteral("COMMENT_CALC")));
+        const NotesPreview notes = PreviewOfNotes(list->text(row, QStringLiteral("COMMENT_CALC")), false);
+        memoComment->setPlainText(notes.text);
+        bShowAllNotes->setVisible(notes.cut);
     } else {
         lTitle->setText(emptyTitle());
         lURL->clear();
@@ -290,8 +300,17 @@ void TDetailsRegion::ShowEntry(const ItemListModel* list, int row)
         lPassword->clear();
         bShowPassword->setVisible(false);
         memoComment->clear();
+        bShowAllNotes->setVisible(false);
     }
     enableButtons();
+}
+
+void TDetailsRegion::bShowAllNotesClick()
+{
+    bShowAllNotes->setVisible(false);
+    if (m_entries && m_entryRow >= 0)
+        memoComment->setPlainText(
+            PreviewOfNotes(m_entries->text(m_entryRow, QStringLiteral("COMMENT_CALC")), true).text);
 }
 
 void TDetailsRegion::ShowCard(const ItemListModel* list, int row)

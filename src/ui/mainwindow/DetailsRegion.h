@@ -32,6 +32,8 @@ public:
     QPushButton* bShowPassword = nullptr;
     QLabel* lNotes = nullptr;
     QPlainTextEdit* memoComment = nullptr;
+    // Shown below the notes while they are shown in part.
+    QPushButton* bShowAllNotes = nullptr;
 
     // Card panel.
     QWidget* pDetailsCard = nullptr;
@@ -71,6 +73,8 @@ public:
     // row of the card list; row -1 (or a closed list) shows the empty view's title.
     void ShowEntry(const ItemListModel* list, int row);
     void ShowCard(const ItemListModel* list, int row);
+    // Lays out the whole notes of the shown entry (up to the notes limit).
+    void bShowAllNotesClick();
     // Empties both panels and forgets the row: nothing decrypted stays on show (locking).
     void Clear();
 

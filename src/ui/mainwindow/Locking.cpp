@@ -4,6 +4,7 @@
 #include "app/Language.h"
 #include "db/ItemListModel.h"
 #include "ui/common/AppLook.h"
+#include "ui/common/SecretClipboard.h"
 #include "ui/dialogs/LogonForm.h"
 #include "ui/mainwindow/DatabaseSession.h"
 #include "ui/mainwindow/DetailsRegion.h"
@@ -80,6 +81,8 @@ void TMainFormQV_frm::LockPellora(bool ShowLogon)
     qryPelloraCard->close();
     Session::Lock();
     ClearWindowSecrets();
+    // What we copied leaves with the database, as it does when the window closes.
+    SecretClipboard::instance().clearIfOurs();
 
     Commands->miLockPellora->setVisible(false);
     Commands->miRestoreWindow->setVisible(true);

@@ -4,6 +4,7 @@
 
 #include "app/Language.h"
 #include "app/MessageSeam.h"
+#include "app/SafeText.h"
 #include "app/Settings.h"
 #include "db/DbError.h"
 #include "db/ItemDelete.h"
@@ -134,8 +135,8 @@ void TMainFormQV_frm::miDeleteLClick()
     const int current = view->currentListRow() >= 0 ? view->currentListRow() : rows.first();
     const QString title =
         list->text(current, level == TItemGrid::Passwords ? QStringLiteral("TITLE") : QStringLiteral("NAME"));
-    const QString question =
-        rows.size() >= 2 ? GetLangTextFmt(62, QString::number(rows.size())) : GetLangTextFmt(61, title);
+    const QString question = rows.size() >= 2 ? GetLangTextFmt(62, QString::number(rows.size()))
+                                              : GetLangTextFmt(61, CutForMessage(title));
     if (ReadSettingFlag(QStringLiteral("ConfirmDelete"), QStringLiteral("Options")) && !AskYesNo(question))
         return;
 

@@ -1,30 +1,10 @@
 #include "ui/reports/ExportFile.h"
 
+#include "app/SecretFile.h"
 #include "ui/common/VersionInfo.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
-
-namespace {
-
-bool saveUserOnly(const QString& path, const QByteArray& data, QString* error)
-{
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    // Before any byte is written, so that no one else can read the file at any moment.
-    ok = ok && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    ok = ok && file.write(data) == data.size();
-    ok = ok && file.commit();
-    if (!ok) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-    }
-    return ok;
-}
-
-} // namespace
 
 QString ExportExtension(ExportFormat format)
 {
@@ -92,5 +72,5 @@ bool ExportReport(const ReportTable& report, ExportFormat format, const QString&
         break;
     }
     }
-    return saveUserOnly(path, data, error);
+    return WriteSecretFile(path, data, error);
 }

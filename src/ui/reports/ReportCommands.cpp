@@ -104,8 +104,12 @@ void TReportCommands::miPrintPreviewLClick()
         QPrintPreviewDialog preview(&printer, &m_window);
         preview.setObjectName(QStringLiteral("PrintPreview"));
         preview.setWindowTitle(QStringLiteral("Print Preview"));
-        connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-                [&report](QPrinter* target) { PrintReport(report, *target); });
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&report](QPrinter* target) {
+            QString error;
+            if (PrintReportToTarget(report, *target, &error) == 0 && !error.isEmpty())
+                ShowError(GetLangTextFmt(660, QDir::toNativeSeparators(target->outputFileName()) +
+                                                  QStringLiteral("\n") + error));
+        });
         QApplication::restoreOverrideCursor();
         RunModal(preview);
     }

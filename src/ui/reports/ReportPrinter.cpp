@@ -1,11 +1,13 @@
 #include "ui/reports/ReportPrinter.h"
 
 #include "app/Language.h"
+#include "app/SecretFile.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 
@@ -171,4 +173,24 @@ int PrintReport(const ReportTable& report, QPrinter& printer)
     }
     painter.end();
     return int(pages.size());
+}
+
+int PrintReportToTarget(const ReportTable& report, QPrinter& printer, QString* error)
+{
+    const QString target = printer.outputFileName();
+    // Only printing into a file writes anything; the preview paints on its own engine.
+    if (target.isEmpty() || !printer.paintEngine() || printer.paintEngine()->type() != QPaintEngine::Pdf)
+        return PrintReport(report, printer);
+    SecretFile file(target);
+    if (!file.open(error))
+        return 0;
+    printer.setOutputFileName(file.temporaryPath());
+    const int pages = PrintReport(report, printer);
+    printer.setOutputFileName(target);
+    if (pages == 0) {
+        if (error)
+            *error = file.device().errorString();
+        return 0;
+    }
+    return file.commit(error) ? pages : 0;
 }

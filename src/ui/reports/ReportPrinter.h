@@ -11,3 +11,7 @@ class QPrinter;
 void SetUpReportPrinter(QPrinter& printer, const ReportTable& report);
 // Paints the report on the printer, one page after the other. Returns the number of pages.
 int PrintReport(const ReportTable& report, QPrinter& printer);
+// PrintReport for the print preview's target: a PDF file is written as a secret file (0600, moved
+// to its path whole, a link planted there replaced and not followed). Returns the number of pages,
+// 0 with the reason on failure.
+int PrintReportToTarget(const ReportTable& report, QPrinter& printer, QString* error);

@@ -1,6 +1,7 @@
 #include "ui/reports/ReportWriters.h"
 
 #include "app/Language.h"
+#include "app/SafeText.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
@@ -16,6 +17,45 @@ QString oneLine(QString value)
             c = QLatin1Char(' ');
     }
     return value;
+}
+
+// XML 1.0 cannot hold the C0 controls other than tab, line feed and carriage return, not even as
+// character references. They are written as their control pictures ("␁"), and the value says so in
+// an attribute: a value is never changed without a mark.
+bool xmlForbidden(QChar c)
+{
+    return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r');
+}
+
+QString xmlShown(QString text, bool* replaced = nullptr)
+{
+    for (QChar& c : text) {
+        if (xmlForbidden(c)) {
+            c = QChar(0x2400 + c.unicode());
+            if (replaced)
+                *replaced = true;
+        }
+    }
+    return text;
+}
+
+void writeXmlValue(QXmlStreamWriter& xml, const QString& value)
+{
+    bool replaced = false;
+    const QString shown = xmlShown(value, &replaced);
+    if (replaced)
+        xml.writeAttribute(QStringLiteral("controls"), QStringLiteral("shown"));
+    xml.writeCharacters(shown);
+}
+
+// HTML text: markup escaped; tab and line feed as they are, a carriage return as its reference, and the
+// other controls (which HTML allows neither raw nor as references) in their visible form.
+QString htmlText(const QString& text)
+{
+    QStringList parts = text.split(QLatin1Char('\r'));
+    for (QString& part : parts)
+        part = VisibleText(part, true).toHtmlEscaped();
+    return parts.join(QLatin1String("&#13;"));
 }
 
 } // namespace
@@ -49,13 +89,13 @@ QByteArray ReportAsXml(const ReportTable& report, const QString& programVersion)
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("TrelvaniExport"));
     xml.writeAttribute(QStringLiteral("version"), programVersion);
-    xml.writeAttribute(QStringLiteral("title"), report.title);
-    xml.writeAttribute(QStringLiteral("view"), report.view);
+    xml.writeAttribute(QStringLiteral("title"), xmlShown(report.title));
+    xml.writeAttribute(QStringLiteral("view"), xmlShown(report.view));
     xml.writeStartElement(QStringLiteral("Columns"));
     for (const ReportColumn& column : report.columns) {
         xml.writeStartElement(QStringLiteral("Column"));
         xml.writeAttribute(QStringLiteral("field"), column.field);
-        xml.writeCharacters(column.caption);
+        writeXmlValue(xml, column.caption);
         xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -65,7 +105,10 @@ QByteArray ReportAsXml(const ReportTable& report, const QString& programVersion)
             if (inGroup)
                 xml.writeEndElement();
             xml.writeStartElement(QStringLiteral("Group"));
-            xml.writeAttribute(QStringLiteral("caption"), row.caption);
+            bool replaced = false;
+            xml.writeAttribute(QStringLiteral("caption"), xmlShown(row.caption, &replaced));
+            if (replaced)
+                xml.writeAttribute(QStringLiteral("controls"), QStringLiteral("shown"));
             inGroup = true;
             continue;
         }
@@ -73,7 +116,7 @@ QByteArray ReportAsXml(const ReportTable& report, const QString& programVersion)
         for (int c = 0; c < report.columns.size(); ++c) {
             xml.writeStartElement(QStringLiteral("Value"));
             xml.writeAttribute(QStringLiteral("field"), report.columns[c].field);
-            xml.writeCharacters(row.cells.value(c));
+            writeXmlValue(xml, row.cells.value(c));
             xml.writeEndElement();
         }
         xml.writeEndElement();
@@ -89,27 +132,27 @@ QByteArray ReportAsHtml(const ReportTable& report)
 {
     QString html;
     html += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n")
-                .arg(report.title.toHtmlEscaped());
+                .arg(htmlText(report.title));
     html += QStringLiteral("<style>\nbody { font-family: sans-serif; font-size: 10pt; }\n"
                            "table { border-collapse: collapse; }\n"
                            "th, td { text-align: left; padding: 2px 8px; border-bottom: 1px solid #ddd; }\n"
                            "tbody tr:nth-child(even) { background: #eeeeee; }\n"
                            "tr.group th { background: #e4e7eb; }\n</style>\n</head>\n<body>\n");
     html += QStringLiteral("<h1>%1</h1>\n<h2>%2</h2>\n<table>\n<thead>\n<tr>")
-                .arg(report.title.toHtmlEscaped(), report.view.toHtmlEscaped());
+                .arg(htmlText(report.title), htmlText(report.view));
     for (const ReportColumn& column : report.columns)
-        html += QStringLiteral("<th>%1</th>").arg(column.caption.toHtmlEscaped());
+        html += QStringLiteral("<th>%1</th>").arg(htmlText(column.caption));
     html += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
     for (const ReportRow& row : report.rows) {
         if (row.group) {
             html += QStringLiteral("<tr class=\"group\"><th colspan=\"%1\">%2</th></tr>\n")
                         .arg(qMax(1, int(report.columns.size())))
-                        .arg(row.caption.toHtmlEscaped());
+                        .arg(htmlText(row.caption));
             continue;
         }
         html += QStringLiteral("<tr>");
         for (int c = 0; c < report.columns.size(); ++c)
-            html += QStringLiteral("<td>%1</td>").arg(row.cells.value(c).toHtmlEscaped());
+            html += QStringLiteral("<td>%1</td>").arg(htmlText(row.cells.value(c)));
         html += QStringLiteral("</tr>\n");
     }
     html += QStringLiteral("</tbody>\n</table>\n</body>\n</html>\n");
