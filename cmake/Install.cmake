@@ -54,7 +54,7 @@ add_custom_target(trelvani_install_files ALL DEPENDS ${icon_files} ${man_window}
 
 # A stripped install (the package's) strips as Debian's tools do: also the compiler's notes.
 set(CMAKE_STRIP ${CMAKE_SOURCE_DIR}/cmake/strip-for-package.sh CACHE FILEPATH "Strip program of stripped installs" FORCE)
-install(TARGETS trelvani trelvani-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS trelvani trelvani-cli trelvani-proxy RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Bound at load time, so that the relocation tables are read-only while the program runs.
 target_link_options(trelvani PRIVATE -Wl,-z,relro -Wl,-z,now)
 target_link_options(trelvani-cli PRIVATE -Wl,-z,relro -Wl,-z,now)

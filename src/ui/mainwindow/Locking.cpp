@@ -6,6 +6,7 @@
 #include "ui/common/AppLook.h"
 #include "ui/common/SecretClipboard.h"
 #include "ui/dialogs/LogonForm.h"
+#include "ui/mainwindow/BrowserIntegration.h"
 #include "ui/mainwindow/DatabaseSession.h"
 #include "ui/mainwindow/DetailsRegion.h"
 #include "ui/mainwindow/MainCommands.h"
@@ -125,6 +126,8 @@ void TMainFormQV_frm::SetLockMark(bool locked)
     const QIcon icon = locked ? LockedProgramIcon() : ProgramIcon();
     setWindowIcon(icon);
     Tray->TrayIcon->setIcon(icon);
+    if (Browser != nullptr)
+        Browser->DatabaseLocked(locked);
 }
 
 bool TMainFormQV_frm::IsLocked() const

@@ -12,6 +12,7 @@
 #include "ui/common/GuiGlobals.h"
 #include "ui/common/WindowLanguage.h"
 #include "ui/import/ImportFlow.h"
+#include "ui/mainwindow/BrowserIntegration.h"
 #include "ui/mainwindow/DetailsRegion.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/MainTray.h"
@@ -233,6 +234,7 @@ void TMainFormQV_frm::FormCreate(const QStringList& arguments)
         Commands->miQuickFilterL->setChecked(false);
     }
 
+    Browser = new TBrowserIntegration(this);
     ApplySettings();
     if (!m_languageLoaded)
         return;
@@ -268,6 +270,8 @@ void TMainFormQV_frm::ApplySettings()
     timerTimeout.setInterval(minutes > 0 && minutes <= 24 * 60 ? minutes * 60000 : 300000);
     UpdateInactivityLock();
     cxgPellora->setOddRowColor(ReadSettingFlag(QStringLiteral("OddRowColor"), QStringLiteral("Options")));
+    if (Browser != nullptr)
+        Browser->ApplySettings();
 }
 
 void TMainFormQV_frm::ApplyViewSettings()

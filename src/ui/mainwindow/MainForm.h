@@ -12,6 +12,7 @@ class QAction;
 class QDialog;
 class QLabel;
 class QSplitter;
+class TBrowserIntegration;
 class TDetailsRegion;
 class TItemGrid;
 class TMainCommands;
@@ -88,6 +89,7 @@ public:
     QLabel* StatusPanel1 = nullptr;
     TMainTray* Tray = nullptr;
     TReportCommands* Reports = nullptr; // Print Preview and Export
+    TBrowserIntegration* Browser = nullptr; // serves the browser extension while the option is on
     // The inactivity lock; runs while a database is open and LockWhenInactive is on.
     InactivityTimer timerTimeout;
     ItemListModel* qryPellora = nullptr;
