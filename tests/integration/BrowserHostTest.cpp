@@ -32,7 +32,7 @@ public:
 
     bool isOpen() const override { return open; }
     QByteArray identity() const override { return "fake database"; }
-    std::vector<BrowserLink> links() override
+    std::vector<BrowserLink> links(const QStringList&) override
     {
         std::vector<BrowserLink> list;
         for (const auto& e : entries)

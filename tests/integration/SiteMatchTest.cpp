@@ -84,3 +84,18 @@ TEST(SiteMatch, OriginNamesTheUnusualPortOnly)
     EXPECT_EQ(SitePage(QStringLiteral("https://bücher.example/")).host(),
               QStringLiteral("xn--bcher-kva.example"));
 }
+
+TEST(SiteMatch, EveryServingLinkContainsOneOfThePagesHints)
+{
+    const SitePage page(QStringLiteral("https://a.login.bücher.example/"));
+    const QStringList hints = page.linkHints();
+    EXPECT_EQ(hints,
+              (QStringList{QStringLiteral("xn--bcher-kva.example"), QStringLiteral("bücher.example")}));
+    for (const QString& link :
+         {QStringLiteral("bücher.example"), QStringLiteral("https://login.xn--bcher-kva.example")}) {
+        EXPECT_GT(page.score(link), 0);
+        EXPECT_TRUE(link.contains(hints[0]) || link.contains(hints[1])) << link.toStdString();
+    }
+    EXPECT_EQ(SitePage(QStringLiteral("http://192.168.1.10:8080/")).linkHints(),
+              QStringList{QStringLiteral("192.168.1.10")});
+}

@@ -136,7 +136,7 @@ QJsonObject BrowserHost::getLogins(Client& client, const QJsonObject& message, b
         return error(action, Error::NoLoginsFound, ok);
 
     std::vector<Match> matches;
-    for (BrowserLink& link : m_database.links()) {
+    for (BrowserLink& link : m_database.links(page.linkHints())) {
         const int score = page.score(link.url);
         if (score > 0)
             matches.push_back({std::move(link), score});
@@ -231,7 +231,7 @@ QJsonObject BrowserHost::setLogin(Client& client, const QJsonObject& message, bo
         // Only an entry that serves this very page may get a new password from it.
         const int key = EntryKeyFromUuid(uuid);
         BrowserLink target;
-        for (BrowserLink& link : m_database.links()) {
+        for (BrowserLink& link : m_database.links(page.linkHints())) {
             if (link.key == key && page.score(link.url) > 0) {
                 target = std::move(link);
                 break;

@@ -33,7 +33,9 @@ public:
     virtual bool isOpen() const = 0;
     // Stable bytes that tell this database from every other one (hashed before they leave).
     virtual QByteArray identity() const = 0;
-    virtual std::vector<BrowserLink> links() = 0;
+    // The entries with a link; at least those whose link contains one of the hints (letter case
+    // ignored), so that a database can leave out most others before they are read.
+    virtual std::vector<BrowserLink> links(const QStringList& hints) = 0;
     virtual bool readSecret(int key, BrowserSecret* secret) = 0;
     virtual bool writeNotes(int key, const QString& notes) = 0;
     // Stores a new password, the old one kept as a history row.

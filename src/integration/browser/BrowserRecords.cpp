@@ -28,13 +28,22 @@ QByteArray BrowserRecords::identity() const
     return dm1 != nullptr ? dm1->MainConnection.database().toUtf8() : QByteArray();
 }
 
-std::vector<BrowserLink> BrowserRecords::links()
+std::vector<BrowserLink> BrowserRecords::links(const QStringList& hints)
 {
     std::vector<BrowserLink> list;
     try {
         DbQuery query(ConnectedMainConnection());
-        query.setSql(QStringLiteral("select PELLORAINDEX, TITLE, URL, GROUPNAME from PELLORA_MAIN where URL "
-                                    "is not null and URL <> ''"));
+        // The engine leaves out the links that cannot serve the page, so only a few rows are read.
+        QStringList conditions;
+        for (int i = 0; i < hints.size(); ++i)
+            conditions.append(QStringLiteral("URL containing :H%1").arg(i));
+        QString sql =
+            QStringLiteral("select PELLORAINDEX, TITLE, URL, GROUPNAME from PELLORA_MAIN where URL <> ''");
+        if (!conditions.isEmpty())
+            sql += QStringLiteral(" and (") + conditions.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        query.setSql(sql);
+        for (int i = 0; i < hints.size(); ++i)
+            query.params().setText(QStringLiteral("H%1").arg(i), hints[i]);
         query.open();
         list.reserve(size_t(query.recordCount()));
         for (; !query.eof(); query.next()) {

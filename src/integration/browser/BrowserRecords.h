@@ -27,7 +27,7 @@ public:
 
     bool isOpen() const override;
     QByteArray identity() const override;
-    std::vector<BrowserLink> links() override;
+    std::vector<BrowserLink> links(const QStringList& hints) override;
     bool readSecret(int key, BrowserSecret* secret) override;
     bool writeNotes(int key, const QString& notes) override;
     bool setPassword(int key, const QString& password) override;

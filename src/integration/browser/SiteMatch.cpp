@@ -73,6 +73,21 @@ SitePage::SitePage(const QString& url)
     m_path = page.path();
 }
 
+QStringList SitePage::linkHints() const
+{
+    QString tail = m_host;
+    if (!IsAddress(m_host)) {
+        const QStringList labels = m_host.split(QLatin1Char('.'));
+        if (labels.size() > 2)
+            tail = labels.mid(labels.size() - 2).join(QLatin1Char('.'));
+    }
+    QStringList hints{tail};
+    const QString unicode = QUrl::fromAce(tail.toLatin1(), QUrl::IgnoreIDNWhitelist);
+    if (unicode != tail)
+        hints.append(unicode);
+    return hints;
+}
+
 QString SitePage::origin() const
 {
     QString text = m_scheme + QStringLiteral("://") + m_host;

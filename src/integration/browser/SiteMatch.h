@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Which stored links serve a web page. A link matches the page when its host is the page's host, or a
 // parent domain of it that the link names (an entry for "example.com" serves "login.example.com", never
@@ -16,6 +17,9 @@ public:
     QString host() const { return m_host; }
     QString scheme() const { return m_scheme; }
     int port() const { return m_port; }
+    // Texts every link that serves this page contains: its registrable-looking tail (the last two
+    // labels of the host) in ASCII and in Unicode form.
+    QStringList linkHints() const;
     // The page's origin as a link to store: scheme://host[:port].
     QString origin() const;
 

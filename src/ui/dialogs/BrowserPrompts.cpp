@@ -10,9 +10,10 @@
 
 namespace {
 
-// A question with two buttons whose object names tests look for; true only for the first one.
+// A question with two buttons whose object names tests look for; true only for the first one. answered
+// tells whether a button was pressed at all (not so when the question was closed).
 bool Ask(QWidget* parent, const QString& text, const QString& yes, const QString& no,
-         QCheckBox* remember = nullptr)
+         QCheckBox* remember = nullptr, bool* answered = nullptr)
 {
     QMessageBox box(QMessageBox::Question, GetLangText(760), text, QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("BrowserQuestion"));
@@ -26,6 +27,8 @@ bool Ask(QWidget* parent, const QString& text, const QString& yes, const QString
     if (remember != nullptr)
         box.setCheckBox(remember);
     RunModal(box);
+    if (answered != nullptr)
+        *answered = box.clickedButton() == yesButton || box.clickedButton() == noButton;
     return box.clickedButton() == yesButton;
 }
 
@@ -52,8 +55,10 @@ IBrowserPrompts::SiteAnswer TBrowserPrompts::allowSite(const QString& host, cons
     const QString text = GetLangTextArgs(
         763, {host, QLatin1Char('"') + titles.mid(0, 10).join(QStringLiteral("\", \"")) + QLatin1Char('"')});
     SiteAnswer answer;
-    answer.allow = Ask(m_parent, text, GetLangText(762), GetLangText(764), remember);
-    answer.remember = remember->isChecked();
+    bool answered = false;
+    answer.allow = Ask(m_parent, text, GetLangText(762), GetLangText(764), remember, &answered);
+    // A closed question decides nothing for later.
+    answer.remember = answered && remember->isChecked();
     return answer;
 }
 

@@ -17,6 +17,7 @@
 #include "ui/common/GuiGlobals.h"
 #include "ui/common/SecretClipboard.h"
 #include "ui/common/WindowLanguage.h"
+#include "ui/options/BrowserOptionsPage.h"
 
 #include <QRegularExpressionValidator>
 
@@ -53,6 +54,9 @@ void TOptions_frm::FormCreate()
         LoadSettings();
     ui->cbWindowsStartup->setEnabled(!IsUsbMode());
     cbLockDatabaseOnMinimizeClick();
+    auto* browser = new TBrowserOptionsPage(ui->pcOptions);
+    ui->pcOptions->addTab(browser, GetLangText(760));
+    browser->LoadSettings();
     ui->pcOptions->setCurrentWidget(ui->pageGeneral);
 
     // Ports are typed as digits; the range is checked on OK.
@@ -84,6 +88,10 @@ void TOptions_frm::TranslateForm()
     setWindowTitle(GetLangText(46));
     ui->pcOptions->setTabText(ui->pcOptions->indexOf(ui->pageGeneral), GetLangText(190));
     ui->pcOptions->setTabText(ui->pcOptions->indexOf(ui->pageLiveSync), GetLangText(162));
+    if (auto* browser = findChild<TBrowserOptionsPage*>()) {
+        ui->pcOptions->setTabText(ui->pcOptions->indexOf(browser), GetLangText(760));
+        browser->TranslateForm();
+    }
     ui->gbTopOptions->setTitle(GetLangText(108));
     ui->gbView->setTitle(GetLangTextFmt(88, kProductName));
     ui->gbSecurity->setTitle(GetLangTextFmt(89, kProductName));
@@ -227,6 +235,8 @@ void TOptions_frm::SaveSettings()
         }
     }
     WriteSettingStr(QStringLiteral("Verification"), kOptions, QStringLiteral("A1"));
+    if (auto* browser = findChild<TBrowserOptionsPage*>())
+        browser->SaveSettings();
     const auto writeFlag = [](const QString& name, bool on) { WriteSettingInt(name, kOptions, on ? 1 : 0); };
     writeFlag(QStringLiteral("StayOnTop"), ui->cbStayOnTop->isChecked());
     writeFlag(QStringLiteral("ConfirmDelete"), ui->cbConfirmDelete->isChecked());
