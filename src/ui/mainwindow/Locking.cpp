@@ -12,6 +12,7 @@
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MainTray.h"
+#include "ui/secretservice/KeyringHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,6 +81,9 @@ void TMainFormQV_frm::LockPellora(bool ShowLogon)
     // The lists overwrite their decrypted texts as they close.
     qryPellora->close();
     qryPelloraCard->close();
+    // The keyring keeps what it may show of its items while locked; then the database closes.
+    if (Keyring)
+        Keyring->DatabaseClosing();
     Session::Lock();
     ClearWindowSecrets();
     // What we copied leaves with the database, as it does when the window closes.

@@ -20,6 +20,7 @@
 #include "ui/reports/HealthFlow.h"
 #include "ui/reports/ReportCommands.h"
 #include "ui/ribbon/RibbonBar.h"
+#include "ui/secretservice/KeyringHost.h"
 #include "ui/views/ItemGrid.h"
 #include "ui/views/ItemGridView.h"
 #include "ui/widgets/LinkLabel.h"
@@ -235,6 +236,7 @@ void TMainFormQV_frm::FormCreate(const QStringList& arguments)
     }
 
     Browser = new TBrowserIntegration(this);
+    Keyring = new TKeyringHost(this);
     ApplySettings();
     if (!m_languageLoaded)
         return;
@@ -272,6 +274,8 @@ void TMainFormQV_frm::ApplySettings()
     cxgPellora->setOddRowColor(ReadSettingFlag(QStringLiteral("OddRowColor"), QStringLiteral("Options")));
     if (Browser != nullptr)
         Browser->ApplySettings();
+    if (Keyring != nullptr)
+        Keyring->ApplySettings();
 }
 
 void TMainFormQV_frm::ApplyViewSettings()

@@ -15,6 +15,7 @@ class QSplitter;
 class TBrowserIntegration;
 class TDetailsRegion;
 class TItemGrid;
+class TKeyringHost;
 class TMainCommands;
 class TMainTray;
 class TQuickFilterPanel;
@@ -88,8 +89,9 @@ public:
     QLabel* StatusPanel0 = nullptr;
     QLabel* StatusPanel1 = nullptr;
     TMainTray* Tray = nullptr;
-    TReportCommands* Reports = nullptr; // Print Preview and Export
+    TReportCommands* Reports = nullptr;     // Print Preview and Export
     TBrowserIntegration* Browser = nullptr; // serves the browser extension while the option is on
+    TKeyringHost* Keyring = nullptr;        // the desktop keyring served on the session bus
     // The inactivity lock; runs while a database is open and LockWhenInactive is on.
     InactivityTimer timerTimeout;
     ItemListModel* qryPellora = nullptr;

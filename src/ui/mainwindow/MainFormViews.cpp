@@ -1,6 +1,7 @@
 // The main window's two lists: opening them after a logon, refreshing the focused one, what follows
 // a change of the focused list, and the details of its focused row.
 #include "ui/mainwindow/MainForm.h"
+#include "ui/secretservice/KeyringHost.h"
 
 #include "app/Language.h"
 #include "app/MessageSeam.h"
@@ -38,6 +39,9 @@ void TMainFormQV_frm::ReopenViews()
         cxgPellora->view(level)->focusFirstRow();
     QApplication::restoreOverrideCursor();
     UpdateRecordCount();
+    // Unlock prompts of the keyring waited for this logon.
+    if (Keyring)
+        Keyring->DatabaseOpened();
     ShowItemDetails();
     Commands->miLockPellora->setVisible(true);
     UpdateInactivityLock();

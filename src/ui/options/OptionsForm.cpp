@@ -18,6 +18,7 @@
 #include "ui/common/SecretClipboard.h"
 #include "ui/common/WindowLanguage.h"
 #include "ui/options/BrowserOptionsPage.h"
+#include "ui/options/SecretServicePage.h"
 
 #include <QRegularExpressionValidator>
 
@@ -35,6 +36,8 @@ QString withColon(int id)
 TOptions_frm::TOptions_frm(QWidget* parent) : QDialog(parent), ui(new Ui::Options_frm)
 {
     ui->setupUi(this);
+    pageSecretService = new TSecretServicePage(ui->pcOptions);
+    ui->pcOptions->addTab(pageSecretService, QString());
     FormCreate();
 }
 
@@ -92,6 +95,8 @@ void TOptions_frm::TranslateForm()
         ui->pcOptions->setTabText(ui->pcOptions->indexOf(browser), GetLangText(760));
         browser->TranslateForm();
     }
+    ui->pcOptions->setTabText(ui->pcOptions->indexOf(pageSecretService), GetLangText(800));
+    pageSecretService->TranslateForm();
     ui->gbTopOptions->setTitle(GetLangText(108));
     ui->gbView->setTitle(GetLangTextFmt(88, kProductName));
     ui->gbSecurity->setTitle(GetLangTextFmt(89, kProductName));
@@ -139,6 +144,7 @@ void TOptions_frm::TranslateForm()
 
 void TOptions_frm::LoadSettings()
 {
+    pageSecretService->LoadSettings();
     const auto flag = [](const QString& name) { return ReadSettingFlag(name, kOptions); };
     ui->cbWindowsStartup->setChecked(flag(QStringLiteral("WindowsStartup")));
     ui->cbStayOnTop->setChecked(flag(QStringLiteral("StayOnTop")));
@@ -224,6 +230,7 @@ void TOptions_frm::bCancelClick()
 
 void TOptions_frm::SaveSettings()
 {
+    pageSecretService->SaveSettings();
     // Newly switched on: the first lock, close or database switch uploads the database.
     if (!ReadSettingBool(QStringLiteral("Use FTPSync"), kFtpSync, false) && ui->cbUseLiveSync->isChecked()) {
         MarkNeedsSync();

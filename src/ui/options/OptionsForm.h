@@ -7,6 +7,7 @@ namespace Ui {
 class Options_frm;
 }
 struct FtpSettings;
+class TSecretServicePage;
 
 // The program's settings. They are read when the dialog opens and written on OK, except the
 // language, which takes effect as soon as it is chosen and stays chosen after Cancel.
@@ -43,6 +44,7 @@ private:
     bool CanStorePasswords() const;
 
     std::unique_ptr<Ui::Options_frm> ui;
+    TSecretServicePage* pageSecretService = nullptr;
     // The passwords as the dialog showed them: a field left so keeps the stored value, which may be
     // one that does not decrypt under this database's key and showed as empty.
     QString m_shownFtpPassword;
