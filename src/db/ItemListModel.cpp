@@ -2,6 +2,7 @@
 
 #include "app/TextFormat.h"
 #include "db/DecryptionCache.h"
+#include "db/QuickFilterLetter.h"
 #include "security/FieldCipher.h"
 
 #include <QDate>
@@ -10,13 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-QString sqlLiteral(const QString& text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
 
 int backgroundThreads()
 {
@@ -37,6 +31,7 @@ void ItemListModel::setSql(const QStringList& lines)
 {
     m_sql = lines;
     m_notUnique = false;
+    m_firstLetters.clear();
 }
 
 void ItemListModel::resetSql()
@@ -145,7 +140,7 @@ void ItemListModel::load()
     try {
         if (!m_loader)
             m_rows = RowSet();
-        else if (m_notUnique)
+        else if (m_notUnique || !m_firstLetters.isEmpty())
             m_rows = m_loader(m_sql, {});
         else
             m_rows = m_loader(m_sql, addRows);
@@ -157,6 +152,15 @@ void ItemListModel::load()
         throw;
     }
 
+    if (!m_firstLetters.isEmpty()) {
+        const int column = int(m_rows.columns.indexOf(m_definition.filterColumn));
+        std::vector<QVariantList> kept;
+        for (QVariantList& row : m_rows.rows) {
+            if (column >= 0 && m_firstLetters.contains(QuickFilterLetter(row[column].toString())))
+                kept.push_back(std::move(row));
+        }
+        m_rows.rows = std::move(kept);
+    }
     if (m_notUnique) {
         const std::vector<bool> active = prepareColumns(m_rows.columns);
         // Each save encrypts with a fresh seed, so equal passwords only show once decrypted.
@@ -212,23 +216,11 @@ void ItemListModel::showAll()
 
 void ItemListModel::quickFilter(const QString& caption, int tag)
 {
+    // Which button a title belongs to folds accents and other scripts, which no select can do: the
+    // rows are picked after the select.
     const QString order = orderLine();
-    const QString column = m_definition.filterColumn;
-    QStringList lines{m_definition.selectLine + QStringLiteral(" where ")};
-    if (tag == 2) {
-        const QString digits = QStringLiteral("1234567890");
-        for (int i = 0; i < digits.size(); ++i) {
-            lines << (i == 0 ? QStringLiteral("lower(") : QStringLiteral("or lower(")) + column +
-                         QStringLiteral(") like '") + digits[i] + QStringLiteral("%' ");
-        }
-    } else {
-        for (int i = 0; i < 2 && i < caption.size(); ++i) {
-            lines << (i == 0 ? QStringLiteral("lower(") : QStringLiteral("or lower(")) + column +
-                         QStringLiteral(") like ") + sqlLiteral(caption[i].toLower() + QLatin1Char('%'));
-        }
-    }
-    lines << order;
-    setSql(lines);
+    setSql({m_definition.selectLine, order});
+    m_firstLetters = tag == 2 ? QStringLiteral("#") : caption.left(2).toLower();
     load();
 }
 

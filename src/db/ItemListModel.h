@@ -69,7 +69,8 @@ public:
 
     // The rebuilds of the select; each opens the list again.
     void showAll();
-    // A quick filter button: tag 0 takes the first two letters of the caption, tag 2 stands for digits.
+    // A quick filter button: tag 0 takes the first two letters of the caption, tag 2 stands for "#";
+    // a row is kept by the first letter of its title as QuickFilterLetter folds it.
     void quickFilter(const QString& caption, int tag);
     // Entries whose validity period has run out since their newest history row.
     void findExpiredPasswords();
@@ -128,6 +129,7 @@ private:
     QString m_key;
     bool m_open = false;
     bool m_notUnique = false;
+    QString m_firstLetters; // the quick filter's letters ('#' for the rest), empty for none
     bool m_passVisible = false;
     RowSet m_rows;
     QStringList m_columns;

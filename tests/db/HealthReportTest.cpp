@@ -65,6 +65,7 @@ TEST_F(Health, FindsEachKindOfProblemAndNothingOnAHealthyEntry)
     const std::set<std::pair<QString, HealthIssue>> expected = {
         {QStringLiteral("Weak"), HealthIssue::Weak},
         {QStringLiteral("Common"), HealthIssue::Common},
+        {QStringLiteral("Common"), HealthIssue::Weak},
         {QStringLiteral("Shared A"), HealthIssue::Reused},
         {QStringLiteral("Shared B"), HealthIssue::Reused},
         {QStringLiteral("Empty"), HealthIssue::Empty},
@@ -75,6 +76,8 @@ TEST_F(Health, FindsEachKindOfProblemAndNothingOnAHealthyEntry)
     };
     EXPECT_EQ(found, expected);
     EXPECT_EQ(report.count(HealthIssue::Reused), 2);
+    // The weak count includes the common password.
+    EXPECT_EQ(report.count(HealthIssue::Weak), 2);
 }
 
 TEST_F(Health, AnEmptyDatabaseHasNoFindings)

@@ -66,6 +66,77 @@ TEST_F(ItemListDbTest, QuickFiltersMatchFirstLettersInAnyCaseAndShowAllRestoresT
     delete model;
 }
 
+// A title and the one button it is listed under, in both views.
+struct FirstLetterCase
+{
+    const char* name;
+    const char* title; // UTF-8
+    const char* button;
+};
+
+void PrintTo(const FirstLetterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const FirstLetterCase kFirstLetters[] = {
+    {"PlainUpper", "Bank", "ab"},
+    {"PlainLower", "zoo", "yz"},
+    {"UmlautUpper", "Übersicht", "uv"},
+    {"UmlautLower", "ähnlich", "ab"},
+    {"AcuteE", "école", "ef"},
+    {"SharpS", "ßtraße", "st"},
+    {"Ae", "Æble", "ab"},
+    {"SlashedO", "Øl", "op"},
+    {"CedillaC", "Çava", "cd"},
+    {"Digit", "1st", "#"},
+    {"Cyrillic", "Почта", "#"},
+    {"Greek", "Ωmega", "#"},
+    {"Cjk", "邮件", "#"},
+    {"QuoteInFront", "'quoted", "qr"},
+    {"BracketInFront", "(old) mail", "op"},
+    {"OnlySigns", "%%%", "#"},
+};
+
+class QuickFilterLetters : public ItemListDbTest, public ::testing::WithParamInterface<FirstLetterCase>
+{
+};
+
+TEST_P(QuickFilterLetters, ATitleIsListedUnderTheButtonOfItsFoldedFirstLetterOnly)
+{
+    const QString title = QString::fromUtf8(GetParam().title);
+    const QString button = QString::fromUtf8(GetParam().button);
+    addEntry(title, QStringLiteral("p"));
+    addEntry(QStringLiteral("Mail"), QStringLiteral("p"));
+    TPellora_Card card;
+    card.SetPelloraCardIndex(-1);
+    card.SetCardName(title);
+    ASSERT_TRUE(card.SaveToDatabase());
+    const QStringList captions{"ab", "cd", "ef", "gh", "ij", "kl", "mn", "op", "qr", "st", "uv", "wx", "yz"};
+    std::unique_ptr<ItemListModel> entries(CreateEntryListModel(nullptr));
+    std::unique_ptr<ItemListModel> cards(CreateCardListModel(nullptr));
+    entries->open(GetDbKey());
+    cards->open(GetDbKey());
+    for (const QString& caption : captions + QStringList{QStringLiteral("#")}) {
+        const bool expected = caption == button;
+        const int tag = caption == QLatin1String("#") ? 2 : 0;
+        entries->quickFilter(caption, tag);
+        cards->quickFilter(caption, tag);
+        EXPECT_EQ(titles(*entries).contains(title), expected) << caption.toStdString();
+        EXPECT_EQ(titles(*cards, QStringLiteral("NAME")).contains(title), expected) << caption.toStdString();
+        // Decrypted columns of the rows kept are there as after any select.
+        if (expected) {
+            EXPECT_EQ(entries->text(int(titles(*entries).indexOf(title)), QStringLiteral("USERNAME_CALC")),
+                      title.toLower());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, QuickFilterLetters, ::testing::ValuesIn(kFirstLetters),
+                         [](const ::testing::TestParamInfo<FirstLetterCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // The select leaves the notes and icons out; a row reads its own when it shows them.
 TEST_F(ItemListDbTest, BlobsAreReadForTheRowThatShowsThem)
 {

@@ -114,15 +114,14 @@ TEST(ItemListModel, FiltersRebuildTheSelectAndKeepTheOrdering)
     EXPECT_EQ(fake.lastSql,
               (QStringList{QStringLiteral("select * from PELLORA_MAIN"), QStringLiteral("order by TITLE")}));
 
+    // The quick filter picks its rows after the select, which keeps the ordering.
     model.quickFilter(QStringLiteral("ab"), 0);
     EXPECT_EQ(fake.lastSql,
-              (QStringList{QStringLiteral("select * from PELLORA_MAIN where "),
-                           QStringLiteral("lower(TITLE) like 'a%'"),
-                           QStringLiteral("or lower(TITLE) like 'b%'"), QStringLiteral("order by TITLE")}));
+              (QStringList{QStringLiteral("select * from PELLORA_MAIN"), QStringLiteral("order by TITLE")}));
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.text(0, QStringLiteral("TITLE")), QStringLiteral("Bank"));
     model.quickFilter(QStringLiteral("#"), 2);
-    ASSERT_EQ(fake.lastSql.size(), 12);
-    EXPECT_EQ(fake.lastSql[1], QStringLiteral("lower(TITLE) like '1%' "));
-    EXPECT_EQ(fake.lastSql[10], QStringLiteral("or lower(TITLE) like '0%' "));
+    EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(fake.lastSql.last(), QStringLiteral("order by TITLE"));
 
     model.findExpiredPasswords();

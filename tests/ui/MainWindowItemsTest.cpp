@@ -8,6 +8,7 @@
 #include "db/PelloraMain.h"
 #include "db/Query.h"
 #include "ui/common/SecretClipboard.h"
+#include "ui/entry/NewPelloraForm.h"
 #include "ui/mainwindow/DatabaseSession.h"
 #include "ui/mainwindow/DetailsRegion.h"
 #include "ui/mainwindow/MainCommands.h"
@@ -24,6 +25,8 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,6 +35,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace {
@@ -170,14 +174,30 @@ protected:
     std::unique_ptr<TMainFormQV_frm> window;
 };
 
-// The rows a quick filter button must leave: first character (lower-cased) among the caption's
-// letters, or a digit for "#".
+// The button each title of the fixture is listed under: its first letter with accents folded, "#"
+// for digits.
+const std::map<QString, QString>& buttonOf()
+{
+    static const std::map<QString, QString> buttons = {{QStringLiteral("apple"), QStringLiteral("ab")},
+                                                       {QStringLiteral("Banana"), QStringLiteral("ab")},
+                                                       {QStringLiteral("cherry"), QStringLiteral("cd")},
+                                                       {QStringLiteral("'quoted"), QStringLiteral("qr")},
+                                                       {QStringLiteral("9lives"), QStringLiteral("#")},
+                                                       {QString::fromUtf8("Ölberg"), QStringLiteral("op")},
+                                                       {QStringLiteral("yak"), QStringLiteral("yz")},
+                                                       {QStringLiteral("Zeta"), QStringLiteral("yz")},
+                                                       {QStringLiteral("123"), QStringLiteral("#")},
+                                                       {QStringLiteral("Amex"), QStringLiteral("ab")},
+                                                       {QStringLiteral("bank card"), QStringLiteral("ab")},
+                                                       {QStringLiteral("7eleven"), QStringLiteral("#")}};
+    return buttons;
+}
+
 QStringList expectedForButton(const QStringList& all, const QString& caption)
 {
     QStringList kept;
     for (const QString& title : all) {
-        const QChar first = title.isEmpty() ? QChar() : title[0].toLower();
-        if (caption == QLatin1String("#") ? first.isDigit() : caption.contains(first))
+        if (buttonOf().at(title) == caption)
             kept << title;
     }
     return kept;
@@ -195,13 +215,17 @@ TEST_P(QuickFilterTest, EveryButtonListsTheMatchingTitlesInOrderAndShowAllRestor
     const QString field = level == TItemGrid::Passwords ? QStringLiteral("TITLE") : QStringLiteral("NAME");
     const QStringList all = shown(level, field);
     ASSERT_EQ(all.size(), level == TItemGrid::Passwords ? int(std::size(kEntries)) : int(std::size(kCards)));
+    int listed = 0;
     for (const TQuickFilterPanel::Filter& filter : TQuickFilterPanel::Filters()) {
         SCOPED_TRACE(filter.caption.toStdString());
         filterButton(filter.caption)->click();
         EXPECT_EQ(shown(level, field), expectedForButton(all, filter.caption));
+        listed += int(shown(level, field).size());
         EXPECT_EQ(window->StatusText(0), QString::number(expectedForButton(all, filter.caption).size()) +
                                              QLatin1Char(' ') + GetLangText(52));
     }
+    // Every title is under exactly one button.
+    EXPECT_EQ(listed, all.size());
     EXPECT_TRUE(messages.entries.empty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
     window->Commands->miShowAllL->trigger();
     EXPECT_EQ(shown(level, field), all);
@@ -534,6 +558,64 @@ TEST_F(MainWindowItemsTest, FocusedViewChangeSetsCountCommandsAndPanel)
     EXPECT_TRUE(window->Commands->miFindAll->isEnabled());
     EXPECT_FALSE(window->Commands->miGroupByNameOnCard->isEnabled());
     EXPECT_FALSE(window->Details->showsCards());
+}
+
+TEST_F(MainWindowItemsTest, TheRecordCountIsThatOfTheFocusedViewWhileAFindTextIsActive)
+{
+    open();
+    waitForDecryption(window->qryPellora);
+    window->cxgPellora->FindPanel1->setText(QStringLiteral("apple"));
+    QCoreApplication::processEvents();
+    const QString one = QStringLiteral("1 ") + GetLangText(52);
+    EXPECT_EQ(window->StatusText(0), one);
+    focusLevel(TItemGrid::CreditCards);
+    EXPECT_EQ(window->StatusText(0), QString::number(std::size(kCards)) + QLatin1Char(' ') + GetLangText(52));
+    // A card saved meanwhile reloads the card list; the count stays that of the cards.
+    window->RefreshCurrentView();
+    EXPECT_EQ(window->StatusText(0), QString::number(std::size(kCards)) + QLatin1Char(' ') + GetLangText(52));
+    focusLevel(TItemGrid::Passwords);
+    EXPECT_EQ(window->StatusText(0), one);
+    // The entry list read again in the background of the card view does not change the cards' count.
+    focusLevel(TItemGrid::CreditCards);
+    window->qryPellora->reopen();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->StatusText(0), QString::number(std::size(kCards)) + QLatin1Char(' ') + GetLangText(52));
+}
+
+TEST_F(MainWindowItemsTest, SortingByAColumnHeaderFocusesTheTopRow)
+{
+    open();
+    ItemGridView* entries = view(TItemGrid::Passwords);
+    ASSERT_TRUE(entries->focusListRow(3));
+    const int userColumn = entries->columnOf(QStringLiteral("USERNAME_CALC"));
+    const QPoint header(entries->horizontalHeader()->sectionViewportPosition(userColumn) + 5, 5);
+    QTest::mouseClick(entries->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier, header);
+    ASSERT_EQ(entries->horizontalHeader()->sortIndicatorSection(), userColumn);
+    EXPECT_EQ(entries->currentIndex().row(), 0);
+    // The details panel shows the row now on top.
+    const int top = entries->currentListRow();
+    EXPECT_EQ(window->Details->lTitle->text(), window->qryPellora->text(top, QStringLiteral("TITLE")));
+}
+
+TEST_F(MainWindowItemsTest, ANewEntryIsFocusedAndShownWhereverItSorts)
+{
+    open();
+    ItemGridView* entries = view(TItemGrid::Passwords);
+    ASSERT_TRUE(entries->focusListRow(0));
+    ScriptedDialogs editor([](QDialog& dialog) {
+        auto* form = qobject_cast<TNewPellora_frm*>(&dialog);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->eTitle->setText(QStringLiteral("zzz newest"));
+        form->bOk->click();
+        return form->result();
+    });
+    window->Commands->miNewPellora->trigger();
+    const int row = entries->currentListRow();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(window->qryPellora->text(row, QStringLiteral("TITLE")), QStringLiteral("zzz newest"));
+    EXPECT_EQ(window->Details->lTitle->text(), QStringLiteral("zzz newest"));
 }
 
 TEST_F(MainWindowItemsTest, EnterAndDoubleClickOnARowAskForTheEditorButNotOnAHeaderOrGroupRow)

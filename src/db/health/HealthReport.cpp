@@ -122,9 +122,12 @@ HealthReport MakeHealthReport(const HealthOptions& options)
         } else {
             if (!options.breachedList.isEmpty() && breached.contains(password))
                 add(row, HealthIssue::Breached);
-            if (IsCommonPassword(rated))
+            // A common password is the first one an attacker tries: it counts as weak too, whatever
+            // its length and mix of characters.
+            const bool common = IsCommonPassword(rated);
+            if (common)
                 add(row, HealthIssue::Common);
-            else if (StrengthLevelOf(PasswordScore(password)) < StrengthLevel::Strong)
+            if (common || StrengthLevelOf(PasswordScore(password)) < StrengthLevel::Strong)
                 add(row, HealthIssue::Weak);
             if (holders.value(password) > 1)
                 add(row, HealthIssue::Reused, holders.value(password));

@@ -6,17 +6,20 @@
 
 #include <QDialog>
 
-int RunEntryEditor(TMainFormQV_frm& window, int key, const QString& group)
+int RunEntryEditor(TMainFormQV_frm& window, int key, const QString& group, int* savedKey)
 {
     TNewPellora_frm dialog(&window);
     if (key >= 0)
         dialog.OpenEntry(key);
     else
         dialog.SelectGroup(group);
-    return window.ShowDialog(dialog);
+    const int result = window.ShowDialog(dialog);
+    if (savedKey)
+        *savedKey = dialog.PelloraIndex();
+    return result;
 }
 
-int RunCardEditor(TMainFormQV_frm& window, int key, int addressFromKey)
+int RunCardEditor(TMainFormQV_frm& window, int key, int addressFromKey, int* savedKey)
 {
     TNewCreditCard_frm dialog(&window);
     if (key >= 0)
@@ -24,5 +27,8 @@ int RunCardEditor(TMainFormQV_frm& window, int key, int addressFromKey)
     else if (addressFromKey >= 0)
         // A new card starts with the billing address of the selected one.
         dialog.GetAddressFromSelected(addressFromKey);
-    return window.ShowDialog(dialog);
+    const int result = window.ShowDialog(dialog);
+    if (savedKey)
+        *savedKey = dialog.PelloraCardIndex();
+    return result;
 }

@@ -10,7 +10,8 @@ class TMainFormQV_frm;
 
 // A password entry: key -1 for a new entry, whose group list starts at the given group (-1 in the
 // group list when it is not there).
-int RunEntryEditor(TMainFormQV_frm& window, int key, const QString& group);
+// savedKey (when given) receives the key of the entry saved, also of a new one.
+int RunEntryEditor(TMainFormQV_frm& window, int key, const QString& group, int* savedKey = nullptr);
 // A credit card: key -1 for a new card, which starts with the address of the card addressFromKey
 // (-1 when no card is focused).
-int RunCardEditor(TMainFormQV_frm& window, int key, int addressFromKey);
+int RunCardEditor(TMainFormQV_frm& window, int key, int addressFromKey, int* savedKey = nullptr);

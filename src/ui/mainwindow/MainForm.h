@@ -49,7 +49,8 @@ public:
     void EndSession();
     // Ends without the display: saves the state and closes the database, nothing on the screen.
     void EndWithoutDisplay();
-    void RefreshCurrentView();
+    // Reads the focused list again; the row of focusKey is focused (by default the row focused before).
+    void RefreshCurrentView(int focusKey = -1);
     // Shows a dialog modally under the stay-on-top rule; returns its result.
     int ShowDialog(QDialog& dialog);
     void DropStayOnTop();
@@ -155,7 +156,8 @@ private:
     void EnableCommandsForView();
     // Runs a rebuild of the focused list's select and shows its first row.
     void Refilter(const std::function<void(ItemListModel&)>& rebuild, bool reportErrors);
-    void AfterEditor(int result, int level);
+    // After an editor: the list is read again and the item saved (its key) is focused.
+    void AfterEditor(int result, int level, int savedKey = -1);
     void FocusGrid();
     void EnableForView(QAction* command, bool enabled);
     void EndApplication();

@@ -80,12 +80,12 @@ void TMainFormQV_frm::miGroupByNameOnCardClick()
     cxgPellora->cxgPelloraDBTableView2->setGroupBy(QStringLiteral("NAMEONCARD_CALC"));
 }
 
-void TMainFormQV_frm::AfterEditor(int result, int level)
+void TMainFormQV_frm::AfterEditor(int result, int level, int savedKey)
 {
     if (result != QDialog::Accepted)
         return;
     if (level == FDataControllerInUse)
-        RefreshCurrentView();
+        RefreshCurrentView(savedKey);
     else
         FRefreshViewOnChange = true;
 }
@@ -102,13 +102,18 @@ void TMainFormQV_frm::miNewPelloraClick()
 {
     const int row = cxgPellora->cxgPelloraDBTableView1->currentListRow();
     const QString group = row >= 0 ? qryPellora->text(row, QStringLiteral("GROUPNAME")) : QString();
-    AfterEditor(RunEntryEditor(*this, -1, group), TItemGrid::Passwords);
+    // The new entry is focused wherever it sorts, and shown in the details panel.
+    int saved = -1;
+    const int result = RunEntryEditor(*this, -1, group, &saved);
+    AfterEditor(result, TItemGrid::Passwords, saved);
 }
 
 void TMainFormQV_frm::miNewCreditCardClick()
 {
     const int row = cxgPellora->cxgPelloraDBTableView2->currentListRow();
-    AfterEditor(RunCardEditor(*this, -1, row >= 0 ? qryPelloraCard->key(row) : -1), TItemGrid::CreditCards);
+    int saved = -1;
+    const int result = RunCardEditor(*this, -1, row >= 0 ? qryPelloraCard->key(row) : -1, &saved);
+    AfterEditor(result, TItemGrid::CreditCards, saved);
 }
 
 void TMainFormQV_frm::miOpenLClick()

@@ -48,14 +48,14 @@ void TMainFormQV_frm::ReopenViews()
     WatchForExit();
 }
 
-void TMainFormQV_frm::RefreshCurrentView()
+void TMainFormQV_frm::RefreshCurrentView(int focusKey)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ItemGridView* view = cxgPellora->view(FDataControllerInUse);
     ItemListModel* list = ListOf(FDataControllerInUse);
     // The focused item is found again by its key: after an edit it may have moved in the order.
     const int row = view->currentListRow();
-    const int key = row >= 0 ? list->key(row) : -1;
+    const int key = focusKey >= 0 ? focusKey : row >= 0 ? list->key(row) : -1;
     try {
         // The list keeps its select, so a filter stays in force; it reads under the key in force now
         // (the master password may have changed since it was opened).

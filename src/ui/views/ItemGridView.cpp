@@ -42,6 +42,12 @@ ItemGridView::ItemGridView(const QString& name, const std::vector<ViewColumn>& c
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Sorting by a header starts the reading again at the top of the new order.
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this] {
+        focusFirstRow();
+        scrollToTop();
+        Q_EMIT focusedRowChanged();
+    });
     connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
             [this](const QPoint& position) {
                 ColumnChooser()->popup(horizontalHeader()->mapToGlobal(position));
