@@ -5,6 +5,7 @@
 #include "db/DataModule.h"
 #include "db/PelloraCard.h"
 #include "db/Query.h"
+#include "db/Statement.h"
 #include "db/SyncFlag.h"
 #include "ui/card/CardInputRules.h"
 #include "ui/card/NewCreditCardForm.h"
@@ -261,6 +262,71 @@ INSTANTIATE_TEST_SUITE_P(Fields, CardEditorBadInput,
                                            BadCardCase{"ThreeDigitYear", "eExpirationYear", "202", 308},
                                            BadCardCase{"LettersInSecurityCode", "eSecurityCode", "12a", 309}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CardEditorTest, FreeTextAnEarlierVersionStoredIsKeptUntilTheUserChangesIt)
+{
+    TPellora_Card stored;
+    stored.SetPelloraCardIndex(-1);
+    stored.SetCardName(QStringLiteral("Old card"));
+    stored.SetPin(QStringLiteral("n/a"));
+    stored.SetExpirationMonth(QStringLiteral("XI"));
+    stored.SetSecurityCode(QStringLiteral("none"));
+    ASSERT_TRUE(stored.SaveToDatabase());
+    {
+        TNewCreditCard_frm dialog;
+        ASSERT_TRUE(dialog.OpenEntry(stored.PelloraCardIndex()));
+        box(dialog, "eBankName")->setText(QStringLiteral("New Bank"));
+        dialog.findChild<QPushButton*>(QStringLiteral("bOk"))->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted)
+            << messages.texts().join(QLatin1Char('|')).toStdString();
+    }
+    TPellora_Card read;
+    ASSERT_TRUE(read.LoadFromDatabase(stored.PelloraCardIndex()));
+    EXPECT_EQ(read.Bank(), QStringLiteral("New Bank"));
+    EXPECT_EQ(read.Pin(), QStringLiteral("n/a"));
+    EXPECT_EQ(read.ExpirationMonth(), QStringLiteral("XI"));
+
+    // A field the user changes is checked as always, and the values typed stay in the dialog.
+    TNewCreditCard_frm dialog;
+    ASSERT_TRUE(dialog.OpenEntry(stored.PelloraCardIndex()));
+    box(dialog, "ePIN")->setText(QStringLiteral("n/a2"));
+    dialog.findChild<QPushButton*>(QStringLiteral("bOk"))->click();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(messages.texts(), QStringList{GetLangText(306)});
+    EXPECT_EQ(box(dialog, "ePIN")->text(), QStringLiteral("n/a2"));
+}
+
+TEST_F(CardEditorTest, ACardWhosePictureCannotBeWrittenIsNotStoredAtAll)
+{
+    DbStatement ddl(dm1->MainConnection);
+    ddl.setSql(QStringLiteral("create exception E_NO_PICTURE 'no picture today'"));
+    ddl.execute();
+    dm1->MainConnection.commitRetaining();
+    ddl.setSql(QStringLiteral("create trigger T_NO_PICTURE for PELLORA_CARD before update as begin "
+                              "if (new.FAVICON_BLOB is not null) then exception E_NO_PICTURE; end"));
+    ddl.execute();
+    dm1->MainConnection.commitRetaining();
+
+    TNewCreditCard_frm dialog;
+    fill(dialog, fullCard());
+    dialog.findChild<TImageComboBox*>(QStringLiteral("icbIcon"))->setCurrentIndex(0);
+    dialog.findChild<QPushButton*>(QStringLiteral("bOk"))->click();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(messages.entries.size(), 1u);
+    EXPECT_TRUE(messages.entries[0].text.contains(QStringLiteral("no picture today")))
+        << messages.entries[0].text.toStdString();
+    EXPECT_EQ(cardCount(), 0);
+    EXPECT_EQ(box(dialog, "eCardName")->text(), QStringLiteral("Travel Visa"));
+
+    // Once the picture can be written, the same OK stores the card once, with it.
+    ddl.setSql(QStringLiteral("drop trigger T_NO_PICTURE"));
+    ddl.execute();
+    dm1->MainConnection.commitRetaining();
+    messages.clear();
+    dialog.findChild<QPushButton*>(QStringLiteral("bOk"))->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << messages.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(cardCount(), 1);
+}
 
 TEST(CardInputRules, AcceptTypicalWritingsAndEmptyFields)
 {

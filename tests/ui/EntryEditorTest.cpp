@@ -131,6 +131,42 @@ TEST_F(EntryEditorTest, BlankPasswordClearsTheBarAndKeepsTheInfoPanel)
     EXPECT_EQ(editor.lInfo->text(), GetLangText(192));
 }
 
+TEST_F(EntryEditorTest, TheLevelLabelComesBackAfterTheBoxWasEmptied)
+{
+    TNewPellora_frm editor;
+    editor.bePassword->setText(QStringLiteral("password"));
+    editor.bePassword->clear();
+    // Another password of the same level as the one before the box was emptied.
+    editor.bePassword->setText(QStringLiteral("PassWord"));
+    EXPECT_EQ(editor.barStrength->format(), GetLangText(157));
+    EXPECT_EQ(editor.barStrength->palette().color(QPalette::Highlight), QColor::fromRgb(0xFF0000));
+}
+
+TEST_F(EntryEditorTest, AnEarlierPasswordOfTheEntryIsReportedWhileTyped)
+{
+    TPellora_Main entry;
+    entry.SetPelloraIndex(-1);
+    entry.SetTitle(QStringLiteral("Mail"));
+    entry.SetPass(QStringLiteral("first-Pass#1234"));
+    ASSERT_TRUE(entry.SaveToDatabase(true));
+    entry.SetPass(QStringLiteral("second-Pass#1234"));
+    ASSERT_TRUE(entry.SaveToDatabase(true));
+    TNewPellora_frm editor;
+    ASSERT_TRUE(editor.OpenEntry(entry.PelloraIndex()));
+    // The stored password itself is no reuse.
+    EXPECT_NE(editor.lInfo->text(), GetLangText(87));
+    editor.bePassword->setText(QStringLiteral("first-Pass#1234"));
+    EXPECT_EQ(editor.lInfo->text(), GetLangText(87));
+    EXPECT_FALSE(editor.imgAlarm->isHidden());
+    editor.bePassword->setText(QStringLiteral("third-Pass#1234"));
+    EXPECT_EQ(editor.lInfo->text(), GetLangText(36));
+    EXPECT_TRUE(editor.imgAlarm->isHidden());
+    // A new entry has no history to reuse.
+    TNewPellora_frm fresh;
+    fresh.bePassword->setText(QStringLiteral("first-Pass#1234"));
+    EXPECT_EQ(fresh.lInfo->text(), GetLangText(36));
+}
+
 // ----- expiry line -----
 
 struct ExpiryCase
@@ -611,10 +647,36 @@ TEST_P(GeneratorSets, DrawsOnlyFromTheTickedSets)
 INSTANTIATE_TEST_SUITE_P(
     Cases, GeneratorSets,
     ::testing::Values(SetsCase{"DigitsOnly", false, false, true, false, "^[0-9]+$"},
-                      SetsCase{"NoneTickedFallsBack", false, false, false, false, "^[a-z0-9]+$"},
                       SetsCase{"SignsOnly", false, false, false, true, "^[!\"#\xC2\xA4%&/()=?_-]+$"},
                       SetsCase{"UpperAndLower", true, true, false, false, "^[A-Za-z]+$"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EntryEditorTest, GeneratorWithoutAKindOfCharacterMakesNothingAndSaysWhy)
+{
+    QLineEdit target;
+    target.setText(QStringLiteral("kept"));
+    TGeneratePassword_frm generator;
+    generator.SetTarget(&target);
+    generator.show();
+    const QString proposed = generator.ePassword->text();
+    for (QCheckBox* box :
+         {generator.cbAlphaUpper, generator.cbAlphaLower, generator.cbNumeric, generator.cbSigns})
+        box->setChecked(false);
+    EXPECT_FALSE(generator.bGenerateNew->isEnabled());
+    EXPECT_FALSE(generator.bOk->isEnabled());
+    EXPECT_TRUE(generator.lNoCharSets->isVisible());
+    EXPECT_EQ(generator.lNoCharSets->text(), GetLangText(465));
+    generator.bGenerateNewClick();
+    generator.bOkClick();
+    EXPECT_EQ(target.text(), QStringLiteral("kept"));
+    EXPECT_NE(generator.result(), int(QDialog::Accepted));
+
+    generator.cbSigns->setChecked(true);
+    EXPECT_TRUE(generator.bGenerateNew->isEnabled());
+    EXPECT_TRUE(generator.bOk->isEnabled());
+    EXPECT_FALSE(generator.lNoCharSets->isVisible());
+    EXPECT_NE(generator.ePassword->text(), proposed);
+}
 
 TEST_F(EntryEditorTest, GeneratorGivesUpAfterTheDrawLimitWithAMessage)
 {
@@ -807,6 +869,59 @@ TEST_F(IconFetchTest, HostThatNeverAnswersIsCancelledByClosing)
     EXPECT_FALSE(editor.IconFetch()->IsRunning());
     QTRY_COMPARE_WITH_TIMEOUT(server.disconnections, 1, 5000);
     EXPECT_TRUE(done.isEmpty());
+}
+
+TEST_F(IconFetchTest, OkRightAfterTheLinkWaitsForTheIconAndSavesIt)
+{
+    server.set(QStringLiteral("/favicon.ico"),
+               {LocalHttpServer::Kind::Ok, PictureBytes("ICO", 16, 0x00FF00)});
+    TNewPellora_frm editor;
+    editor.eTitle->setText(QStringLiteral("Site"));
+    editor.beUrl->setText(server.base());
+    // A mouse click on OK: the link box loses the focus, then OK is pressed at once.
+    editor.beUrlExit();
+    editor.bOk->click();
+    EXPECT_TRUE(editor.WaitingForIcon());
+    EXPECT_EQ(editor.lInfo->text(), GetLangText(464));
+    EXPECT_FALSE(editor.bOk->isEnabled());
+    EXPECT_TRUE(editor.bCancel->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(editor.result(), int(QDialog::Accepted), 5000);
+    bool isNull = true;
+    EXPECT_EQ(PictureFromBlob(storedIcon(editor.PelloraIndex(), &isNull)).toImage().pixel(8, 8),
+              qRgb(0, 255, 0));
+}
+
+TEST_F(IconFetchTest, OkSavesWithoutTheIconWhenTheSiteTakesTooLong)
+{
+    server.set(QStringLiteral("/favicon.ico"), {LocalHttpServer::Kind::Silent, QByteArray()});
+    TNewPellora_frm editor;
+    editor.eTitle->setText(QStringLiteral("Slow site"));
+    editor.beUrl->setText(server.base());
+    editor.beUrlExit();
+    editor.bOk->click();
+    EXPECT_EQ(editor.result(), int(QDialog::Rejected)) << "still waiting";
+    QTRY_COMPARE_WITH_TIMEOUT(editor.result(), int(QDialog::Accepted), TNewPellora_frm::kIconWaitMs + 3000);
+    EXPECT_FALSE(editor.IconFetch()->IsRunning());
+    bool isNull = false;
+    storedIcon(editor.PelloraIndex(), &isNull);
+    EXPECT_TRUE(isNull);
+}
+
+TEST_F(IconFetchTest, CancelWhileWaitingForTheIconSavesNothing)
+{
+    server.set(QStringLiteral("/favicon.ico"), {LocalHttpServer::Kind::Silent, QByteArray()});
+    TNewPellora_frm editor;
+    editor.eTitle->setText(QStringLiteral("Slow site"));
+    editor.beUrl->setText(server.base());
+    editor.beUrlExit();
+    editor.bOk->click();
+    ASSERT_TRUE(editor.WaitingForIcon());
+    editor.bCancel->click();
+    EXPECT_EQ(editor.result(), int(QDialog::Rejected));
+    EXPECT_FALSE(editor.WaitingForIcon());
+    QTest::qWait(TNewPellora_frm::kIconWaitMs + 200);
+    EXPECT_EQ(editor.result(), int(QDialog::Rejected));
+    EXPECT_EQ(editor.PelloraIndex(), -1);
 }
 
 TEST_F(IconFetchTest, NothingIsFetchedWhileAnIconIsChosen)

@@ -29,3 +29,14 @@ CardInputProblem CheckCardInput(const CardInput& input)
         return {CardField::SecurityCode, 309};
     return {};
 }
+
+CardInput ChangedCardInput(const CardInput& typed, const CardInput& stored)
+{
+    CardInput changed = typed;
+    for (auto field : {&CardInput::cardNumber, &CardInput::pin, &CardInput::expirationMonth,
+                       &CardInput::expirationYear, &CardInput::securityCode}) {
+        if (typed.*field == stored.*field)
+            (changed.*field).clear();
+    }
+    return changed;
+}

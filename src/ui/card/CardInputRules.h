@@ -32,3 +32,7 @@ struct CardInputProblem
 
 // The first field that breaks a rule, in the order the dialog shows them.
 CardInputProblem CheckCardInput(const CardInput& input);
+
+// The input with every field other than the name emptied where it equals the stored value: a value
+// that an earlier version let in is kept as it is, and only what the user changed is checked.
+CardInput ChangedCardInput(const CardInput& typed, const CardInput& stored);

@@ -5,10 +5,12 @@
 #include "app/Language.h"
 #include "app/MessageSeam.h"
 #include "app/Platform.h"
+#include "db/Blobs.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
 #include "db/NotesLimit.h"
 #include "db/PelloraCard.h"
+#include "db/Savepoint.h"
 #include "ui/card/CardIcons.h"
 #include "ui/card/CardInputRules.h"
 #include "ui/common/AppLook.h"
@@ -18,8 +20,6 @@
 #include "ui/common/SecretBoxGuard.h"
 #include "ui/common/WebLinks.h"
 #include "ui/widgets/AutoFormatFilter.h"
-
-#include <QTemporaryFile>
 
 namespace {
 const QLatin1String kTable("PELLORA_CARD");
@@ -150,6 +150,8 @@ bool TNewCreditCard_frm::OpenEntry(int PelloraCardIndex)
         ui->eBankCode->setText(card.BankPhoneCode());
         ui->beBankWebsite->setText(card.BankWebsite());
         ui->memoNotes->setPlainText(card.Comment());
+        m_stored = {card.CardName(),        card.CardNumber(),     card.Pin(),
+                    card.ExpirationMonth(), card.ExpirationYear(), card.SecurityCode()};
         LoadIcon(PelloraCardIndex);
     }
     SetMasked(ui->ePIN, ui->bShowPIN, true);
@@ -229,9 +231,10 @@ void TNewCreditCard_frm::bOkClick()
         ui->memoNotes->setFocus();
         return;
     }
-    const CardInputProblem problem = CheckCardInput({ui->eCardName->text(), ui->eCardNumber->text(),
-                                                     ui->ePIN->text(), ui->eExpirationMonth->text(),
-                                                     ui->eExpirationYear->text(), ui->eSecurityCode->text()});
+    const CardInput typed{
+        ui->eCardName->text(),        ui->eCardNumber->text(),     ui->ePIN->text(),
+        ui->eExpirationMonth->text(), ui->eExpirationYear->text(), ui->eSecurityCode->text()};
+    const CardInputProblem problem = CheckCardInput(ChangedCardInput(typed, m_stored));
     if (problem.field != CardField::None) {
         ShowInfo(GetLangText(problem.textId));
         QLineEdit* field = nullptr;
@@ -293,28 +296,29 @@ bool TNewCreditCard_frm::Save(QString& error)
     card.SetZip_PostalCode(ui->eZipPostalCode->text());
     card.SetCountry(ui->eCountry->text());
     card.SetComment(ui->memoNotes->toPlainText());
-    if (!card.SaveToDatabase())
-        return false;
-    // A second OK after a failed picture write must update this row, not add another card.
-    FPelloraCardIndex = card.PelloraCardIndex();
+    const int key = FPelloraCardIndex;
     try {
+        DbConnection& connection = ConnectedMainConnection();
+        // The row and its picture are stored together or not at all: a card whose picture could not
+        // be written is not committed behind a message saying it could not be saved.
+        DbSavepoint savepoint(connection);
+        if (!card.SaveToDatabase(false))
+            return false;
         const QPixmap picture = ui->icbIcon->selectedImage();
-        if (picture.isNull()) {
-            if (!dm1->ClearBlob(kTable, kKeyColumn, kIconColumn, FPelloraCardIndex))
-                return false;
-        } else {
-            QTemporaryFile file(GetTempFolder() + QStringLiteral("cardXXXXXX.bmp"));
-            if (!file.open() || file.write(PictureToBmp(picture, CardIconSize())) < 0 || !file.flush())
-                return false;
-            if (!dm1->WriteBlobFromFile(file.fileName(), kTable, kKeyColumn, false, FPelloraCardIndex,
-                                        kIconColumn))
-                return false;
-        }
-        dm1->MainConnection.commitRetaining();
+        if (picture.isNull())
+            ClearBlobColumn(kTable, kKeyColumn, kIconColumn, card.PelloraCardIndex());
+        else
+            WriteBlobColumn(PictureToBmp(picture, CardIconSize()), kTable, kKeyColumn,
+                            card.PelloraCardIndex(), kIconColumn);
+        savepoint.release();
+        connection.commitRetaining();
     } catch (const DbError& e) {
         error = e.message();
+        FPelloraCardIndex = key;
         return false;
     }
+    // A second OK after this one updates the row it stored.
+    FPelloraCardIndex = card.PelloraCardIndex();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/card/CardInputRules.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -47,4 +49,6 @@ private:
 
     std::unique_ptr<Ui::NewCreditCard_frm> ui;
     int FPelloraCardIndex = -1;
+    // The checked fields as stored when the card was opened (empty for a new card).
+    CardInput m_stored;
 };

@@ -26,9 +26,21 @@ TGeneratePassword_frm::TGeneratePassword_frm(QWidget* parent) : QDialog(parent)
     });
     for (QCheckBox* box : {cbAlphaUpper, cbAlphaLower, cbNumeric, cbSigns})
         connect(box, &QCheckBox::toggled, this, [this] {
-            if (m_shown)
+            UpdateCharSetHint();
+            if (m_shown && bGenerateNew->isEnabled())
                 bGenerateNewClick();
         });
+    UpdateCharSetHint();
+}
+
+void TGeneratePassword_frm::UpdateCharSetHint()
+{
+    // Without a kind of character there is nothing to draw from: no password, and the reason shown.
+    const PasswordCharSets sets = CharSets();
+    const bool any = sets.upper || sets.lower || sets.digits || sets.signs;
+    bGenerateNew->setEnabled(any);
+    bOk->setEnabled(any);
+    lNoCharSets->setVisible(!any);
 }
 
 void TGeneratePassword_frm::TranslateForm()
@@ -38,6 +50,7 @@ void TGeneratePassword_frm::TranslateForm()
     lLength->setText(GetLangText(71) + QLatin1Char(':'));
     lCharsToUse->setText(GetLangText(72) + QLatin1Char(':'));
     bGenerateNew->setText(GetLangText(73));
+    lNoCharSets->setText(GetLangText(465));
     bOk->setText(GetLangText(1));
     bCancel->setText(GetLangText(2));
 }
@@ -87,6 +100,8 @@ void TGeneratePassword_frm::FormShow()
 
 void TGeneratePassword_frm::bGenerateNewClick()
 {
+    if (!bGenerateNew->isEnabled())
+        return;
     Generate(seLength->value());
 }
 
@@ -101,6 +116,8 @@ void TGeneratePassword_frm::Generate(int length)
 
 void TGeneratePassword_frm::bOkClick()
 {
+    if (!bOk->isEnabled())
+        return;
     if (m_target)
         m_target->setText(ePassword->text());
     accept();

@@ -41,6 +41,7 @@ protected:
 
 private:
     void Generate(int length);
+    void UpdateCharSetHint();
 
     int FPelloraIndex = -1;
     QPointer<QLineEdit> m_target;

@@ -99,6 +99,9 @@ TNewPellora_frm::TNewPellora_frm(QWidget* parent) : QDialog(parent)
 
     m_iconFetch = new TFaviconFetch(this);
     connect(m_iconFetch, &TFaviconFetch::finished, this, &TNewPellora_frm::IconFetched);
+    connect(m_iconFetch, &TFaviconFetch::finished, this, &TNewPellora_frm::IconWaitEnded);
+    m_iconWait.setSingleShot(true);
+    connect(&m_iconWait, &QTimer::timeout, this, &TNewPellora_frm::IconWaitEnded);
     m_userNames = new TUserNameLookup(this);
     connect(m_userNames, &TUserNameLookup::ready, this, &TNewPellora_frm::SetUserNames);
 
@@ -164,8 +167,9 @@ bool TNewPellora_frm::OpenEntry(int PelloraIndex)
     if (found) {
         eTitle->setText(entry.Title());
         cbUserName->setEditText(entry.UserName());
-        bePassword->setText(entry.Pass());
+        // Known before the password shows, so that the stored password is not taken for a reuse.
         FOldPassword = entry.Pass();
+        bePassword->setText(entry.Pass());
         seDaysValid->setValue(entry.DaysValid());
         cbGroup->setEditText(entry.GroupName());
         beUrl->setText(entry.Url());
@@ -224,11 +228,16 @@ void TNewPellora_frm::bePasswordPropertiesChange()
     if (rating.level == StrengthLevel::None) {
         barStrength->setFormat(QString());
         barStrength->setValue(0);
+        // The next password rated gets its label and colour again, whatever its level.
+        m_strengthLevel = -1;
         return;
     }
-    imgAlarm->setVisible(rating.common);
-    imgInfo->setVisible(!rating.common);
-    lInfo->setText(GetLangText(rating.common ? 192 : 36));
+    // The save refuses a password this entry had before: say so while it is typed.
+    const bool usedBefore = PasswordUsedBefore();
+    const bool warn = rating.common || usedBefore;
+    imgAlarm->setVisible(warn);
+    imgInfo->setVisible(!warn);
+    lInfo->setText(GetLangText(usedBefore ? 87 : rating.common ? 192 : 36));
     barStrength->setValue(rating.score);
     // Repainting the bar's colour is the costly part: only when the level changes.
     if (int(rating.level) != m_strengthLevel) {
@@ -239,6 +248,16 @@ void TNewPellora_frm::bePasswordPropertiesChange()
         barStrength->setPalette(palette);
         barStrength->setFormat(GetLangText(rating.textId));
     }
+}
+
+bool TNewPellora_frm::PasswordUsedBefore() const
+{
+    if (FPelloraIndex == -1 || bePassword->text().trimmed() == FOldPassword)
+        return false;
+    TPellora_Main entry;
+    entry.SetPelloraIndex(FPelloraIndex);
+    entry.SetPass(bePassword->text());
+    return !entry.CheckPassword();
 }
 
 void TNewPellora_frm::bShowPasswordClick()
@@ -293,6 +312,8 @@ void TNewPellora_frm::beUrlPropertiesButtonClick()
 
 void TNewPellora_frm::bOkClick()
 {
+    if (m_iconWait.isActive())
+        return;
     if (eTitle->text().trimmed().isEmpty()) {
         ShowInfo(GetLangText(117));
         eTitle->setFocus();
@@ -303,8 +324,35 @@ void TNewPellora_frm::bOkClick()
         memoNotes->setFocus();
         return;
     }
+    // Leaving the link box for OK starts the icon fetch: it gets a short while to finish, so that the
+    // icon is saved with the entry.
+    if (m_iconFetch->IsRunning() && icbIcon->currentIndex() < 0) {
+        bOk->setEnabled(false);
+        setCursor(Qt::BusyCursor);
+        imgAlarm->hide();
+        imgInfo->show();
+        lInfo->setText(GetLangText(464));
+        m_iconWait.start(kIconWaitMs);
+        return;
+    }
     if (Save())
         accept();
+}
+
+void TNewPellora_frm::IconWaitEnded()
+{
+    if (!m_iconWait.isActive())
+        return;
+    m_iconWait.stop();
+    m_iconFetch->Cancel();
+    unsetCursor();
+    bOk->setEnabled(true);
+    if (Save()) {
+        accept();
+        return;
+    }
+    // A refused save keeps the dialog and what was typed; the report shows the password again.
+    bePasswordPropertiesChange();
 }
 
 bool TNewPellora_frm::Save()
@@ -358,6 +406,7 @@ void TNewPellora_frm::bCancelClick()
 void TNewPellora_frm::done(int result)
 {
     // Nothing keeps running for a closed editor.
+    m_iconWait.stop();
     m_iconFetch->Cancel();
     // The old and the shown password leave memory with the dialog: the box's text shares its buffer
     // with this copy, so wiping the copy wipes the box's own.

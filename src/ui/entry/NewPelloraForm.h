@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QTimer>
 
 class TFaviconFetch;
 class TUserNameLookup;
@@ -35,6 +36,10 @@ public:
 
     void TranslateForm();
 
+    // How long OK waits for an icon fetch that is still running.
+    static constexpr int kIconWaitMs = 2000;
+    bool WaitingForIcon() const { return m_iconWait.isActive(); }
+
 public Q_SLOTS:
     void bePasswordPropertiesChange();
     void bShowPasswordClick();
@@ -55,6 +60,10 @@ private:
     void SetUserNames(const QStringList& names);
     void IconFetched(const QImage& icon);
     bool Save();
+    // An edited entry's password that stands in its history (the save refuses it).
+    bool PasswordUsedBefore() const;
+    // The icon fetch ended or the wait for it ran out: save and close.
+    void IconWaitEnded();
 
     int FPelloraIndex = -1;
     QString FOldPassword;
@@ -62,4 +71,5 @@ private:
     TFaviconFetch* m_iconFetch = nullptr;
     TUserNameLookup* m_userNames = nullptr;
     int m_strengthLevel = -1;
+    QTimer m_iconWait;
 };
