@@ -27,6 +27,23 @@ bool fits(const QSize& size)
     return size.isValid() && size.width() <= kMaxFaviconSide && size.height() <= kMaxFaviconSide;
 }
 
+// Every chunk of a PNG lies within the bytes we have. The PNG library allocates what a chunk's length
+// field claims before it finds the data missing: a 1 KB file claiming a 2 GB text chunk after its
+// image would take 2 GB and seconds.
+bool pngChunksFit(const QByteArray& png)
+{
+    qsizetype at = kPngSignature.size();
+    while (at + 8 <= png.size()) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        if (quint64(length) + 12 > quint64(png.size() - at))
+            return false;
+        if (png.mid(at + 4, 4) == "IEND")
+            return true;
+        at += 12 + qsizetype(length);
+    }
+    return true;
+}
+
 QImage readOne(QIODevice* device, const QByteArray& format)
 {
     QImageReader reader(device, format);
@@ -40,6 +57,8 @@ QImage readOne(QIODevice* device, const QByteArray& format)
 
 QImage readBytes(const QByteArray& bytes, const QByteArray& format)
 {
+    if (format == "png" && !pngChunksFit(bytes))
+        return {};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -127,6 +146,8 @@ QImage DecodeFavicon(const QByteArray& data)
         buffer.open(QIODevice::ReadOnly);
         const QByteArray format = QImageReader::imageFormat(&buffer);
         if (format != "png" && format != "gif" && format != "bmp")
+            return {};
+        if (format == "png" && !pngChunksFit(data))
             return {};
         // Only the first frame of an animation.
         image = readOne(&buffer, format);
