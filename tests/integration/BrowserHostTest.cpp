@@ -329,7 +329,8 @@ TEST_F(BrowserHostTest, LoginsComeOnlyAfterTheSiteWasAllowedBestMatchFirst)
     ASSERT_EQ(prompts.asked.size(), 1);
     // The remembered entry was not asked about again.
     EXPECT_EQ(prompts.asked[0], "site login.example.com Example login,Example");
-    EXPECT_FALSE(client.lastRaw.contains("eve"));
+    // Looked for in the opened answer: the raw box is random bytes that may hold any short text.
+    EXPECT_FALSE(QJsonDocument(answer).toJson().contains("eve"));
 }
 
 TEST_F(BrowserHostTest, DeniedSiteGetsNoSecretAndRememberedDecisionsAreKeptInTheNotes)
