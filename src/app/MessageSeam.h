@@ -18,7 +18,7 @@ public:
 
     virtual ~IMessages() = default;
     virtual void show(Kind kind, const QString& text) = 0;
-    // A Yes/No question; true means Yes.
+    // A Yes/No question; true means Yes. No is the answer a bare Enter gives.
     virtual bool question(const QString& text) = 0;
     // File choice; an empty result means cancelled. filter uses Qt's "Name (*.ext)" form.
     virtual QString chooseOpenFile(const QString& title, const QString& folder, const QString& filter) = 0;

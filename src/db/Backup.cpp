@@ -64,6 +64,11 @@ void backupBeside(const QString& databasePath, const QString& backupFile, const 
 
 } // namespace
 
+bool BackupTargetAccepted(const QString& databasePath, const QString& backupFile)
+{
+    return !IsLocalDatabasePath(databasePath) || mayReplace(databasePath, backupFile, false);
+}
+
 bool BackupDatabase(const QString& databasePath, const QString& backupFile, bool overwrite,
                     const ServiceProgress& progress)
 {

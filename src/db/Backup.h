@@ -16,5 +16,9 @@
 // reconnect shows text 139 with the engine's words). The status texts go to progress.status: 58 and
 // 57 while running, 59 when finished, 60 when failed (the service's error text then comes as the
 // last line). A failed backup leaves no new file behind. True when the backup was written.
+// The check BackupDatabase makes about an existing backupFile (message 56, question 55), for callers
+// that settle it before they start any work: true when the backup may go ahead.
+bool BackupTargetAccepted(const QString& databasePath, const QString& backupFile);
+
 bool BackupDatabase(const QString& databasePath, const QString& backupFile, bool overwrite,
                     const ServiceProgress& progress);

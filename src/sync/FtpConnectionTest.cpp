@@ -20,8 +20,10 @@ QByteArray testPayload()
 
 } // namespace
 
-bool TestFtpConnection(const FtpSettings& dialogValues)
+bool TestFtpConnection(const FtpSettings& dialogValues, bool* merged)
 {
+    if (merged)
+        *merged = false;
     bool arrived = false;
     bool download = false;
     QString failure;
@@ -62,7 +64,10 @@ bool TestFtpConnection(const FtpSettings& dialogValues)
     if (!failure.isEmpty())
         ShowError(failure);
     // Outside the guard: the download is a transfer of its own.
-    if (download && DownloadFromFTP())
+    if (download && DownloadFromFTP()) {
+        if (merged)
+            *merged = true;
         ShowInfo(GetLangText(180));
+    }
     return arrived;
 }

@@ -9,7 +9,9 @@
 // now; that download uses the stored settings (DownloadFromFTP), and its success shows text 180.
 // Failures: text 181 when the test file is missing after the upload, text 182 with the reason for any
 // other error. True when the test file arrived on the server. Never throws.
-bool TestFtpConnection(const FtpSettings& dialogValues);
+// merged (when given) tells whether the sync file was downloaded and merged after the question, so
+// that the caller shows the changed entries.
+bool TestFtpConnection(const FtpSettings& dialogValues, bool* merged = nullptr);
 
 // The name of the test file on the server.
 extern const char* const kFtpTestFileName;

@@ -98,6 +98,8 @@ void RecordingMessages::show(Kind kind, const QString& text)
 bool RecordingMessages::question(const QString& text)
 {
     questions << text;
+    if (onQuestion)
+        onQuestion();
     if (answers.empty())
         return false;
     const bool answer = answers.front();

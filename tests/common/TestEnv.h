@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Gives every test its own HOME and XDG folders (set before each test by the test main), so that
@@ -35,8 +36,9 @@ public:
 
     std::vector<Entry> entries;
     QStringList questions;
-    std::deque<bool> answers;      // questions with no scripted answer get No
-    std::deque<QString> fileNames; // file choices with no scripted name are cancelled
+    std::deque<bool> answers;         // questions with no scripted answer get No
+    std::deque<QString> fileNames;    // file choices with no scripted name are cancelled
+    std::function<void()> onQuestion; // runs as each question is asked, before it is answered
 
     QStringList texts() const;
     bool contains(const QString& text) const;

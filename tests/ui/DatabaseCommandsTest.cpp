@@ -12,8 +12,10 @@
 #include "db/PelloraCard.h"
 #include "db/PelloraMain.h"
 #include "db/Statement.h"
+#include "db/SyncFlag.h"
 #include "security/MasterKey.h"
 #include "sync/FtpSettingsStore.h"
+#include "sync/FtpTransfer.h"
 #include "sync/SyncFileName.h"
 #include "ui/dbsettings/ChangeDbPasswordForm.h"
 #include "ui/dialogs/KnownDatabases.h"
@@ -249,7 +251,9 @@ TEST_F(DatabaseCommandsTest, ChangingThePasswordFromTheMenuKeepsTheListsReadable
     ScriptedDialogs script([](QDialog& dialog) { return AnswerChangePassword(dialog, kOld, kNew); });
     window.Commands->miChangeDbPasswordL->trigger();
 
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+    // A change that worked says so; the user must know which password opens the database now.
+    EXPECT_EQ(messages.texts(), QStringList{GetLangText(462)});
+    EXPECT_EQ(messages.entries.at(0).kind, IMessages::Kind::Information);
     EXPECT_EQ(wait.lines.value(0), GetLangText(335) + QStringLiteral("..."));
     EXPECT_EQ(GetDbKey(), MakeDbKey(kNew));
     // The list read again under the new key shows the same clear texts.
@@ -305,6 +309,7 @@ TEST_F(DatabaseCommandsTest, BackupThenRestoreFromTheMenuAsksForTheLogonOfTheBac
         window.Commands->miBackupDatabaseL->trigger();
         EXPECT_TRUE(QFileInfo(backup).size() > 0);
         EXPECT_EQ(window.StatusText(1), GetLangText(59));
+        EXPECT_EQ(messages.texts(), QStringList{GetLangText(59)});
         // The service's lines came through the wait dialog after its first line.
         EXPECT_EQ(wait.lines.value(0), GetLangText(58));
         EXPECT_GT(wait.lines.size(), 3);
@@ -335,9 +340,17 @@ TEST_F(DatabaseCommandsTest, BackupThenRestoreFromTheMenuAsksForTheLogonOfTheBac
         return AnswerLogon(dialog, kOld);
     });
     WaitLines wait;
+    messages.clear();
     messages.fileNames.push_back(backup);
+    messages.answers.push_back(true);
     window.Commands->miRestoreBackupL->trigger();
 
+    // Asked before anything was closed, naming the database that goes.
+    ASSERT_EQ(messages.questions.size(), 1);
+    EXPECT_TRUE(messages.questions[0].contains(QStringLiteral("\"mine.fdb\"")))
+        << messages.questions[0].toStdString();
+    // Said before the logon (whose first, refused password adds its own message).
+    EXPECT_EQ(messages.texts().value(0), GetLangText(65));
     EXPECT_EQ(logons, QStringList{QStringLiteral("TLogon_frm")});
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(wait.lines.value(0), GetLangText(64));
@@ -416,6 +429,7 @@ TEST_F(DatabaseCommandsTest, AFailedRestoreOfAHugeFileStillAsksForTheLogonAndKee
         return AnswerLogon(dialog, kOld);
     });
     messages.fileNames.push_back(huge);
+    messages.answers.push_back(true);
     window.Commands->miRestoreBackupL->trigger();
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("TLogon_frm")});
     EXPECT_EQ(window.StatusText(1), GetLangText(66));
@@ -425,6 +439,93 @@ TEST_F(DatabaseCommandsTest, AFailedRestoreOfAHugeFileStillAsksForTheLogonAndKee
     const QString prefix = GetLangText(66) + QStringLiteral("\n\n") + GetLangText(141) + QLatin1Char('\n');
     EXPECT_TRUE(messages.entries[0].text.startsWith(prefix)) << messages.entries[0].text.toStdString();
     EXPECT_GT(messages.entries[0].text.size(), prefix.size() + 5);
+    ASSERT_TRUE(Session::IsLoggedOn());
+    EXPECT_EQ(titles(window), (QStringList{QStringLiteral("Bank"), QStringLiteral("Mail")}));
+}
+
+TEST_F(DatabaseCommandsTest, RestoreAnsweredNoLeavesTheDatabaseOpenAndUntouched)
+{
+    TMainFormQV_frm window;
+    logOn(window, {QStringLiteral("Mail")});
+    const QString backup = MakeTestFolder(QStringLiteral("backups")) + QStringLiteral("/mine.bak");
+    messages.fileNames.push_back(backup);
+    window.Commands->miBackupDatabaseL->trigger();
+    messages.clear();
+    QStringList dialogs;
+    ScriptedDialogs script([&](QDialog& dialog) {
+        dialogs << dialog.metaObject()->className();
+        return int(QDialog::Rejected);
+    });
+    WaitLines wait;
+    messages.fileNames.push_back(backup);
+    window.Commands->miRestoreBackupL->trigger();
+    EXPECT_EQ(messages.questions.size(), 1);
+    EXPECT_TRUE(wait.lines.isEmpty());
+    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_TRUE(Session::IsLoggedOn());
+    EXPECT_EQ(titles(window), QStringList{QStringLiteral("Mail")});
+}
+
+TEST_F(DatabaseCommandsTest, AFailedBackupShowsItsReasonInABox)
+{
+    TMainFormQV_frm window;
+    logOn(window, {QStringLiteral("Mail")});
+    // A folder that is a file: no backup can be written into it, whatever rights the test has.
+    const QString notAFolder = MakeTestFolder(QStringLiteral("backups")) + QStringLiteral("/file");
+    WriteTextFile(notAFolder, "x");
+    messages.fileNames.push_back(notAFolder + QStringLiteral("/mine.bak"));
+    window.Commands->miBackupDatabaseL->trigger();
+    ASSERT_EQ(messages.entries.size(), 1u);
+    EXPECT_EQ(messages.entries[0].kind, IMessages::Kind::Error);
+    EXPECT_TRUE(messages.entries[0].text.startsWith(GetLangText(60) + QStringLiteral("\n\n")))
+        << messages.entries[0].text.toStdString();
+    EXPECT_EQ(window.StatusText(1), GetLangText(60));
+    EXPECT_TRUE(Session::IsLoggedOn());
+    EXPECT_EQ(titles(window), QStringList{QStringLiteral("Mail")});
+}
+
+TEST_F(DatabaseCommandsTest, ReplacingABackupIsAskedBeforeTheListsCloseAndNoChangesNothing)
+{
+    TMainFormQV_frm window;
+    logOn(window, {QStringLiteral("Mail")});
+    const QString backup = MakeTestFolder(QStringLiteral("backups")) + QStringLiteral("/old.bak");
+    WriteTextFile(backup, "an older backup");
+    const ItemListModel* listBefore = window.qryPellora;
+    bool listOpenWhenAsked = false;
+    WaitLines wait;
+    messages.fileNames.push_back(backup);
+    messages.onQuestion = [&] { listOpenWhenAsked = window.qryPellora->isOpen() && wait.lines.isEmpty(); };
+    window.Commands->miBackupDatabaseL->trigger();
+    EXPECT_EQ(messages.questions, QStringList{GetLangText(55)});
+    EXPECT_TRUE(listOpenWhenAsked);
+    EXPECT_TRUE(wait.lines.isEmpty());
+    EXPECT_EQ(ReadFileBytes(backup), QByteArray("an older backup"));
+    EXPECT_EQ(window.qryPellora, listBefore);
+    EXPECT_TRUE(window.StatusText(1).isEmpty());
+}
+
+TEST_F(DatabaseCommandsTest, AFailedNewDatabaseShowsTheLogonInsteadOfTheOldItems)
+{
+    TMainFormQV_frm window;
+    logOn(window, {QStringLiteral("Mail"), QStringLiteral("Bank")});
+    // A name longer than any file system takes: the folder is fine, the creation fails.
+    const QString tooLong = MakeTestFolder(QStringLiteral("second")) + QLatin1Char('/') +
+                            QString(300, QLatin1Char('n')) + QStringLiteral(".fdb");
+    QStringList dialogs;
+    ScriptedDialogs script([&](QDialog& dialog) {
+        dialogs << dialog.metaObject()->className();
+        if (dialogs.size() == 1) {
+            AnswerNewDatabase(dialog, tooLong, QStringLiteral("second secret"));
+            // The dialog stays with what was typed; the user gives up.
+            return int(QDialog::Rejected);
+        }
+        return AnswerLogon(dialog, kOld);
+    });
+    window.Commands->miNewDatabaseL->trigger();
+    ASSERT_FALSE(messages.entries.empty());
+    EXPECT_TRUE(messages.entries[0].text.startsWith(GetLangText(321)));
+    EXPECT_EQ(dialogs, (QStringList{QStringLiteral("TNewDatabase_frm"), QStringLiteral("TLogon_frm")}));
+    // Logged on again, the window works on a database that is open.
     ASSERT_TRUE(Session::IsLoggedOn());
     EXPECT_EQ(titles(window), (QStringList{QStringLiteral("Bank"), QStringLiteral("Mail")}));
 }
@@ -484,6 +585,36 @@ TEST_F(NewDatabaseSyncTest, NewDatabaseFromTheMenuUploadsTheOldOneFirst)
     EXPECT_EQ(Session::HeldDatabasePath(), fresh);
     EXPECT_TRUE(Session::IsLoggedOn());
     EXPECT_TRUE(titles(window).isEmpty());
+}
+
+TEST_F(NewDatabaseSyncTest, YesAfterTheConnectionTestShowsTheMergedEntriesAtOnce)
+{
+    TMainFormQV_frm window;
+    logOn(window, {QStringLiteral("Mail"), QStringLiteral("Bank")});
+    ASSERT_TRUE(SaveFtpSettings(server->settings()));
+    // The options dialog shows the stored settings once they were saved by it.
+    WriteSettingStr(QStringLiteral("Verification"), QStringLiteral("Options"), QStringLiteral("A1"));
+    MarkNeedsSync();
+    ASSERT_TRUE(UploadtoFTP());
+    // Here the entry is gone; the file on the server still has it.
+    DbStatement remove(dm1->MainConnection);
+    remove.setSql(QStringLiteral("delete from PELLORA_MAIN where TITLE = 'Bank'"));
+    remove.execute();
+    dm1->MainConnection.commitRetaining();
+    window.RefreshCurrentView();
+    ASSERT_EQ(titles(window), QStringList{QStringLiteral("Mail")});
+
+    messages.clear();
+    messages.answers.push_back(true);
+    ScriptedDialogs options([](QDialog& dialog) {
+        dialog.findChild<QPushButton*>(QStringLiteral("bTestConnect"))->click();
+        return int(QDialog::Rejected);
+    });
+    window.Commands->miOptionsL->trigger();
+    EXPECT_EQ(messages.questions, QStringList{GetLangText(179)});
+    EXPECT_TRUE(messages.contains(GetLangText(180))) << messages.texts().join(QLatin1Char('|')).toStdString();
+    // Cancel in Options: the merged entries show all the same.
+    EXPECT_EQ(titles(window), (QStringList{QStringLiteral("Bank"), QStringLiteral("Mail")}));
 }
 
 } // namespace

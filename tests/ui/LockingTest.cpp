@@ -172,12 +172,72 @@ TEST_F(LockingTest, LockedFromAHiddenWindowTheLogonWaitsForTheWindow)
     EXPECT_FALSE(window->Commands->miRestoreWindow->isVisible());
 }
 
-TEST_F(LockingTest, WithTheTrayTheLockHidesTheWindowAndADoubleClickBringsTheLogon)
+// The ways a visible window gets locked with the tray icon in use.
+struct TrayLockCase
+{
+    const char* name;
+    std::function<void(TMainFormQV_frm&)> lock;
+};
+
+void PrintTo(const TrayLockCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TrayLock : public LockingTest, public ::testing::WithParamInterface<TrayLockCase>
+{
+};
+
+TEST_P(TrayLock, TheLogonAppearsWhereTheWindowIsInsteadOfInTheTray)
+{
+    TMainTray::SetTrayAvailableForTesting(1);
+    WriteSettingInt(QStringLiteral("TrayIcon"), kOptions, 1);
+    lockWhenInactive = 1;
+    bool visibleAtLogon = false;
+    onLogon = [this, &visibleAtLogon] { visibleAtLogon = window->isVisible() && !window->isMinimized(); };
+    ScriptedDialogs script(logons());
+    start();
+    GetParam().lock(*window);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return logonCount > 0; }, 10000));
+    EXPECT_EQ(logonCount, 1);
+    EXPECT_TRUE(visibleAtLogon);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(Session::IsLoggedOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, TrayLock,
+    ::testing::Values(
+        TrayLockCase{"CtrlL",
+                     [](TMainFormQV_frm& w) { QTest::keyClick(&w, Qt::Key_L, Qt::ControlModifier); }},
+        TrayLockCase{"LockCommand", [](TMainFormQV_frm& w) { w.Commands->miLockPellora->trigger(); }},
+        TrayLockCase{"Inactivity", [](TMainFormQV_frm& w) { w.timerTimeout.setInterval(20); }}),
+    [](const ::testing::TestParamInfo<TrayLockCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LockingTest, ALockWhileMinimisedKeepsTheWindowMinimisedAndTheLogonWaits)
+{
+    ScriptedDialogs script(logons());
+    start();
+    minimize();
+    window->LockPellora(true);
+    EXPECT_EQ(logonCount, 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
+    expectNothingOfTheItemsShown();
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(logonCount, 1);
+    EXPECT_TRUE(Session::IsLoggedOn());
+}
+
+TEST_F(LockingTest, WithTheTrayALockedWindowInTheTrayAsksForTheLogonOnADoubleClick)
 {
     TMainTray::SetTrayAvailableForTesting(1);
     WriteSettingInt(QStringLiteral("TrayIcon"), kOptions, 1);
     ScriptedDialogs script(logons());
     start();
+    minimize();
+    ASSERT_FALSE(window->isVisible());
     window->LockPellora(true);
     EXPECT_EQ(logonCount, 0);
     EXPECT_FALSE(window->isVisible());

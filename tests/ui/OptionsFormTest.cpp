@@ -322,22 +322,22 @@ INSTANTIATE_TEST_SUITE_P(Fields, BadFtpField,
                                            BadFtpCase{"ProxyPort70000", "eProxyPort", "70000", 318}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OptionsFormTest, LockOnMinimiseDisablesTheInactivityLockButKeepsItsValues)
+TEST_F(OptionsFormTest, BothLocksStayAvailableSinceBothAct)
 {
+    // The inactivity lock acts whether or not minimising locks too: it is never shown greyed.
     WriteSettingStr(QStringLiteral("Verification"), kOptions, QStringLiteral("A1"));
     WriteSettingInt(QStringLiteral("LockDatabaseOnMinimize"), kOptions, 1);
     WriteSettingInt(QStringLiteral("LockWhenInactive"), kOptions, 1);
     WriteSettingInt(QStringLiteral("LockAfterMinutes"), kOptions, 17);
     TOptions_frm dialog;
-    EXPECT_FALSE(check(dialog, "cbLockWhenInactive")->isEnabled());
-    EXPECT_FALSE(control<QSpinBox>(dialog, "seLockMinutes")->isEnabled());
-    EXPECT_FALSE(control<QLabel>(dialog, "lMinOfInactivity")->isEnabled());
-    check(dialog, "cbLockDatabaseOnMinimize")->click();
-    EXPECT_TRUE(check(dialog, "cbLockWhenInactive")->isEnabled());
-    EXPECT_TRUE(control<QSpinBox>(dialog, "seLockMinutes")->isEnabled());
-    EXPECT_TRUE(control<QLabel>(dialog, "lMinOfInactivity")->isEnabled());
-    check(dialog, "cbLockDatabaseOnMinimize")->click();
-    EXPECT_FALSE(check(dialog, "cbLockWhenInactive")->isEnabled());
+    for (bool onMinimise : {true, false}) {
+        EXPECT_EQ(check(dialog, "cbLockDatabaseOnMinimize")->isChecked(), onMinimise);
+        EXPECT_TRUE(check(dialog, "cbLockWhenInactive")->isEnabled());
+        EXPECT_TRUE(control<QSpinBox>(dialog, "seLockMinutes")->isEnabled());
+        EXPECT_TRUE(control<QLabel>(dialog, "lMinOfInactivity")->isEnabled());
+        check(dialog, "cbLockDatabaseOnMinimize")->click();
+    }
+    EXPECT_EQ(control<QLabel>(dialog, "lMinOfInactivity")->text(), GetLangText(96));
     pressOk(dialog);
     EXPECT_EQ(ReadSettingInt(QStringLiteral("LockDatabaseOnMinimize"), kOptions), 1);
     EXPECT_EQ(ReadSettingInt(QStringLiteral("LockWhenInactive"), kOptions), 1);
@@ -384,7 +384,7 @@ TEST_F(OptionsFormTest, RemovableDriveModeLeavesTheAutostartAlone)
     SetAppFolderForTesting(QString());
 }
 
-TEST_F(OptionsFormTest, ClearHistoryEmptiesTheHistoryAtOnce)
+TEST_F(OptionsFormTest, ClearHistoryAsksNamingWhatGoesAndClearsOnlyOnYes)
 {
     {
         // Without a database there is nothing to clear: a clear sentence, not an escaped error.
@@ -395,15 +395,25 @@ TEST_F(OptionsFormTest, ClearHistoryEmptiesTheHistoryAtOnce)
         messages.clear();
     }
     openDatabase();
-    TPellora_Main entry;
-    entry.SetPelloraIndex(-1);
-    entry.SetTitle(QStringLiteral("Mail"));
-    entry.SetPass(QStringLiteral("first"));
-    ASSERT_TRUE(entry.SaveToDatabase(true));
-    entry.SetPass(QStringLiteral("second"));
-    ASSERT_TRUE(entry.SaveToDatabase(true));
-    ASSERT_GT(historyCount(), 0);
+    for (const char* title : {"Mail", "Bank"}) {
+        TPellora_Main entry;
+        entry.SetPelloraIndex(-1);
+        entry.SetTitle(QString::fromLatin1(title));
+        entry.SetPass(QStringLiteral("first"));
+        ASSERT_TRUE(entry.SaveToDatabase(true));
+        entry.SetPass(QStringLiteral("second"));
+        ASSERT_TRUE(entry.SaveToDatabase(true));
+    }
+    ASSERT_EQ(historyCount(), 4);
     TOptions_frm dialog;
+    // No (the answer Enter gives) keeps every row.
+    control<QPushButton>(dialog, "bClearPasswordHistory")->click();
+    EXPECT_EQ(messages.questions,
+              QStringList{GetLangTextArgs(460, {QStringLiteral("4"), QStringLiteral("2")})});
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(historyCount(), 4);
+
+    messages.answers.push_back(true);
     control<QPushButton>(dialog, "bClearPasswordHistory")->click();
     EXPECT_EQ(historyCount(), 0);
     EXPECT_EQ(messages.texts(), QStringList{GetLangText(225)});

@@ -360,4 +360,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintPreview,
                              return std::string(info.param.name);
                          });
 
+TEST_F(ReportTest, TheTextsArePrintedWholeWhereThePageHasRoomAndThePageSetUpIsKept)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QString longTitle = QStringLiteral("A long title the page has room for 12");
+    const QString path = MakeDatabaseFile(QStringLiteral("mine.fdb"), {longTitle, QStringLiteral("Mail")});
+    AddKnownDatabase(path);
+    TMainFormQV_frm window;
+    {
+        ScriptedDialogs script(
+            [](QDialog& dialog) { return AnswerLogon(dialog, QString::fromLatin1(kTestMasterPassword)); });
+        window.show();
+        QCoreApplication::sendPostedEvents();
+    }
+    ItemGridView* view = window.cxgPellora->cxgPelloraDBTableView1;
+    view->horizontalHeader()->resizeSection(view->columnOf(QStringLiteral("TITLE")), 80);
+    const QString pdf = MakeTestFolder(QStringLiteral("print")) + QStringLiteral("/report.pdf");
+    QPageLayout::Orientation orientationAtStart = QPageLayout::Landscape;
+    ScriptedDialogs script([&](QDialog& dialog) {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
+        QPrinter* printer = preview->printer();
+        orientationAtStart = printer->pageLayout().orientation();
+        // The user's page set-up: landscape, narrow margins.
+        printer->setPageOrientation(QPageLayout::Landscape);
+        printer->setPageMargins(QMarginsF(5, 6, 7, 8), QPageLayout::Millimeter);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        Q_EMIT preview->paintRequested(printer);
+        return int(QDialog::Accepted);
+    });
+    window.Commands->miPrintPreviewL->trigger();
+    EXPECT_EQ(orientationAtStart, QPageLayout::Portrait);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(longTitle)) << text.toStdString();
+
+    // The next preview starts with the set-up chosen before.
+    QPageLayout next;
+    ScriptedDialogs again([&](QDialog& dialog) {
+        next = qobject_cast<QPrintPreviewDialog*>(&dialog)->printer()->pageLayout();
+        return int(QDialog::Rejected);
+    });
+    window.Commands->miPrintPreviewL->trigger();
+    EXPECT_EQ(next.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(next.pageSize().id(), QPageSize::A4);
+    const QMarginsF margins = next.margins(QPageLayout::Millimeter);
+    EXPECT_NEAR(margins.left(), 5, 0.1);
+    EXPECT_NEAR(margins.bottom(), 8, 0.1);
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 #include "app/WaitSeam.h"
 #include "ui/dialogs/WaitForm.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QProgressBar>
 #include <gtest/gtest.h>
@@ -33,6 +35,25 @@ TEST_F(WaitFormTest, BlankTextKeepsThePreviousLine)
     EXPECT_EQ(wait.WaitLabel1->text(), QStringLiteral("Transferring the sync file..."));
     HideWaitForm();
     EXPECT_FALSE(wait.isVisible());
+}
+
+TEST_F(WaitFormTest, ThePointerShowsBusyWhileTheWaitIsUpAndIsNormalAfterIt)
+{
+    TWait_frm wait;
+    GuiWait seam(wait);
+    SetWaitSeam(&seam);
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    ShowWaitForm(QStringLiteral("Connecting to the FTP server"));
+    ShowWaitForm(QStringLiteral("Transferring the sync file..."));
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    HideWaitForm();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // A hide without a show leaves a cursor set by others alone.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    HideWaitForm();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    QApplication::restoreOverrideCursor();
 }
 
 TEST_F(WaitFormTest, AnimationRunsThroughFifteenFramesAndRestartsAfterHiding)

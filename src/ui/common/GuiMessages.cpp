@@ -21,10 +21,15 @@ QString title()
 // Messages quote titles, names and file contents: they are shown as plain text, so that markup in a
 // title shows as typed instead of as a heading or red letters, and control characters show visibly.
 QMessageBox::StandardButton GuiMessages::run(QMessageBox::Icon icon, const QString& text,
-                                             QMessageBox::StandardButtons buttons)
+                                             QMessageBox::StandardButtons buttons,
+                                             QMessageBox::StandardButton safeAnswer)
 {
     QMessageBox box(icon, title(), VisibleText(text, true), buttons, owner());
     box.setTextFormat(Qt::PlainText);
+    if (safeAnswer != QMessageBox::NoButton) {
+        box.setDefaultButton(safeAnswer);
+        box.setEscapeButton(safeAnswer);
+    }
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -48,7 +53,9 @@ void GuiMessages::show(Kind kind, const QString& text)
 
 bool GuiMessages::question(const QString& text)
 {
-    return run(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    // Every question guards something that cannot be taken back: Enter and Escape answer No.
+    return run(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 QString GuiMessages::chooseOpenFile(const QString& caption, const QString& folder, const QString& filter)

@@ -16,6 +16,8 @@ public:
     QString chooseSaveFile(const QString& title, const QString& folder, const QString& filter) override;
 
 private:
+    // safeAnswer: the button that Enter and Escape press (none given: the box's own choice).
     static QMessageBox::StandardButton run(QMessageBox::Icon icon, const QString& text,
-                                           QMessageBox::StandardButtons buttons);
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton safeAnswer = QMessageBox::NoButton);
 };

@@ -177,6 +177,13 @@ void TNewDatabase_frm::bOkClick()
         beDatabase->setFocus();
         return;
     }
+    // A folder we cannot write into is refused while the open database still works.
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isWritable()) {
+        ShowInfo(GetLangText(321) + QLatin1Char('\n') + QDir::toNativeSeparators(path) +
+                 QStringLiteral("\n\n") + GetLangText(322));
+        beDatabase->setFocus();
+        return;
+    }
     // The database being left sends its changes first.
     Session::SyncBeforeLeaving();
     const bool created = Session::Create(path, ePassword->text()) && Session::Open(path, ePassword->text());

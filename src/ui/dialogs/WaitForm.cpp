@@ -156,3 +156,26 @@ void TWait_frm::centre()
     if (area.isValid())
         move(area.center() - rect().center());
 }
+
+GuiWait::~GuiWait()
+{
+    hide();
+}
+
+void GuiWait::show(const QString& text, int maximum)
+{
+    if (!m_busyCursor) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        m_busyCursor = true;
+    }
+    m_form.ShowWaitForm(text, maximum);
+}
+
+void GuiWait::hide()
+{
+    m_form.HideWaitForm();
+    if (m_busyCursor) {
+        m_busyCursor = false;
+        QApplication::restoreOverrideCursor();
+    }
+}

@@ -54,16 +54,20 @@ private:
 };
 
 // The wait seam of the core as the window shows it.
+// While the wait dialog is up, the pointer shows that the program is busy (transfers, backups);
+// it is back to normal before any question comes.
 class GuiWait : public IWait
 {
 public:
     explicit GuiWait(TWait_frm& form) : m_form(form) {}
-    void show(const QString& text, int maximum) override { m_form.ShowWaitForm(text, maximum); }
+    ~GuiWait() override;
+    void show(const QString& text, int maximum) override;
     void setProgress(int position) override { m_form.SetProgress(position); }
-    void hide() override { m_form.HideWaitForm(); }
+    void hide() override;
 
 private:
     TWait_frm& m_form;
+    bool m_busyCursor = false;
 };
 
 // The fifteen frames of the animation, drawn for the given device pixel ratio.

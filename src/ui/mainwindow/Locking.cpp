@@ -94,13 +94,10 @@ void TMainFormQV_frm::LockPellora(bool ShowLogon)
     SetLockMark(true);
     m_locking = false;
 
-    if (!ShowLogon)
+    // Only minimising hides the window: the logon appears where the window is. A minimised or hidden
+    // window stays so, and asks for the logon when it is shown again.
+    if (!ShowLogon || !isVisible() || isMinimized())
         return;
-    if (Tray->isUsable()) {
-        // Locked in the tray: the logon comes when the window is shown again.
-        hide();
-        return;
-    }
     DropStayOnTop();
     LogonAgain();
 }

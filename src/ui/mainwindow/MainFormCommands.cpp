@@ -6,6 +6,7 @@
 #include "ui/common/WebLinks.h"
 #include "ui/dialogs/AboutForm.h"
 #include "ui/dialogs/NewDatabaseForm.h"
+#include "ui/mainwindow/DatabaseSession.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/QuickFilterPanel.h"
 #include "ui/views/ItemGrid.h"
@@ -17,8 +18,14 @@ void TMainFormQV_frm::miNewDatabaseLClick()
 {
     TNewDatabase_frm dialog(this);
     // The lists of the database left behind must not stay on show for the new one.
-    if (ShowDialog(dialog) == QDialog::Accepted)
+    if (ShowDialog(dialog) == QDialog::Accepted) {
         ReopenViews();
+        return;
+    }
+    // A creation that failed has already left the old database: nothing of it may stay on show as
+    // if it were open, so the user logs on again.
+    if (!Session::IsLoggedOn())
+        LockForLogon();
 }
 
 void TMainFormQV_frm::miAboutLClick()

@@ -14,10 +14,12 @@
 #include "ui/mainwindow/DatabaseSession.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace {
 
@@ -62,6 +64,14 @@ void showFailure(int text, const QString& reason)
         ShowError(WithErrorDetails(GetLangText(text), reason));
 }
 
+// The question before a restore names the database that goes and the day of the backup that comes.
+bool restoreConfirmed(const QString& databasePath, const QString& backupFile)
+{
+    const QDateTime written = QFileInfo(backupFile).lastModified();
+    const QString when = QLocale().toString(written, QLocale::ShortFormat);
+    return AskYesNo(GetLangTextArgs(461, {QFileInfo(databasePath).fileName(), when}));
+}
+
 // A restore can only succeed with a backup file we can read and a folder beside the database that
 // we can write the new file into. Both are checked before the database is closed, so that a mistake
 // costs no logon; the message names what is wrong. True when the restore may start.
@@ -90,10 +100,12 @@ void TMainFormQV_frm::miChangeDbPasswordLClick()
     if (!Session::IsLoggedOn())
         return;
     TChangeDbPassword_frm dialog(this);
-    ShowDialog(dialog);
+    if (ShowDialog(dialog) != QDialog::Accepted)
+        return;
     // The other list takes the new key when it is next shown.
     FRefreshViewOnChange = true;
     RefreshCurrentView();
+    ShowInfo(GetLangText(462));
 }
 
 void TMainFormQV_frm::miBackupDatabaseLClick()
@@ -105,24 +117,31 @@ void TMainFormQV_frm::miBackupDatabaseLClick()
     const QString backupFile =
         Messages().chooseSaveFile(GetLangText(100), folderOf(databasePath), backupFilter());
     TakeStayOnTopBack();
-    if (backupFile.isEmpty())
+    // Whether an existing file may go is settled before the lists close and the wait dialog shows.
+    if (backupFile.isEmpty() || !BackupTargetAccepted(databasePath, backupFile))
         return;
 
-    const Session::BusyScope busy;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The lists hold nothing of the connection; they are read again from the reconnected database.
-    qryPellora->close();
-    qryPelloraCard->close();
-    ShowWaitForm(GetLangText(58));
     QString failure;
-    BackupDatabase(databasePath, backupFile, false, waitDialogProgress(*this, failure));
-    HideWaitForm();
-    QApplication::restoreOverrideCursor();
+    bool written = false;
+    {
+        const Session::BusyScope busy;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // The lists hold nothing of the connection; they are read again from the reconnected database.
+        qryPellora->close();
+        qryPelloraCard->close();
+        ShowWaitForm(GetLangText(58));
+        written = BackupDatabase(databasePath, backupFile, true, waitDialogProgress(*this, failure));
+        HideWaitForm();
+        QApplication::restoreOverrideCursor();
+    }
     showFailure(60, failure);
-    if (Session::IsLoggedOn())
-        ReopenViews();
-    else
+    if (!Session::IsLoggedOn()) {
         LockForLogon(); // the database could not be reopened: the user logs on again
+        return;
+    }
+    ReopenViews();
+    if (written)
+        ShowInfo(GetLangText(59));
 }
 
 void TMainFormQV_frm::miRestoreBackupLClick()
@@ -134,7 +153,8 @@ void TMainFormQV_frm::miRestoreBackupLClick()
     const QString backupFile =
         Messages().chooseOpenFile(GetLangText(99), folderOf(databasePath), backupFilter());
     TakeStayOnTopBack();
-    if (backupFile.isEmpty() || !restoreCanStart(databasePath, backupFile))
+    if (backupFile.isEmpty() || !restoreCanStart(databasePath, backupFile) ||
+        !restoreConfirmed(databasePath, backupFile))
         return;
 
     bool restored = false;
@@ -151,7 +171,10 @@ void TMainFormQV_frm::miRestoreBackupLClick()
     }
     // The restored database marks itself as needing a sync upload; its master password is the one
     // it had when it was backed up.
-    if (!restored)
+    // Said before the logon, so that the user knows which master password it asks for.
+    if (restored)
+        ShowInfo(GetLangText(65));
+    else
         showFailure(66, failure);
     LockForLogon();
     if (!restored)

@@ -8,6 +8,11 @@ void TMainFormQV_frm::miOptionsLClick()
     TOptions_frm dialog(this);
     // A new language shows in the window at once, also when the dialog is cancelled afterwards.
     connect(&dialog, &TOptions_frm::languageChanged, this, &TMainFormQV_frm::TranslateForm);
+    // Merged entries show at once, whatever the dialog ends with; the other list when it is next shown.
+    connect(&dialog, &TOptions_frm::databaseMerged, this, [this] {
+        FRefreshViewOnChange = true;
+        RefreshCurrentView();
+    });
     if (ShowDialog(dialog) == QDialog::Accepted) {
         ApplySettings();
         if (!m_languageLoaded)

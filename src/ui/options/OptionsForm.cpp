@@ -9,6 +9,7 @@
 #include "app/TextFormat.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
+#include "db/Query.h"
 #include "db/SyncFlag.h"
 #include "security/MasterKey.h"
 #include "sync/FtpSettingsStore.h"
@@ -56,7 +57,6 @@ void TOptions_frm::FormCreate()
     if (ReadSettingStr(QStringLiteral("Verification"), kOptions) == QLatin1String("A1"))
         LoadSettings();
     ui->cbWindowsStartup->setEnabled(!IsUsbMode());
-    cbLockDatabaseOnMinimizeClick();
     auto* browser = new TBrowserOptionsPage(ui->pcOptions);
     ui->pcOptions->addTab(browser, GetLangText(760));
     browser->LoadSettings();
@@ -78,8 +78,6 @@ void TOptions_frm::FormCreate()
     connect(ui->bOK, &QPushButton::clicked, this, &TOptions_frm::bOKClick);
     connect(ui->bCancel, &QPushButton::clicked, this, &TOptions_frm::bCancelClick);
     connect(ui->cbLanguage, &QComboBox::currentIndexChanged, this, &TOptions_frm::cbLanguagePropertiesChange);
-    connect(ui->cbLockDatabaseOnMinimize, &QCheckBox::toggled, this,
-            &TOptions_frm::cbLockDatabaseOnMinimizeClick);
     connect(ui->bClearPasswordHistory, &QPushButton::clicked, this,
             &TOptions_frm::bClearPasswordHistoryClick);
     connect(ui->bTestConnect, &QPushButton::clicked, this, &TOptions_frm::bTestConnectClick);
@@ -191,18 +189,18 @@ void TOptions_frm::cbLanguagePropertiesChange()
     Q_EMIT languageChanged();
 }
 
-void TOptions_frm::cbLockDatabaseOnMinimizeClick()
-{
-    // Locking on minimise covers the inactivity lock; its values stay and are saved as they are.
-    const bool inactivityLock = !ui->cbLockDatabaseOnMinimize->isChecked();
-    ui->cbLockWhenInactive->setEnabled(inactivityLock);
-    ui->seLockMinutes->setEnabled(inactivityLock);
-    ui->lMinOfInactivity->setEnabled(inactivityLock);
-}
-
 void TOptions_frm::bClearPasswordHistoryClick()
 {
     try {
+        // The deletion is committed at once and no Cancel brings it back: the user sees what goes first.
+        DbQuery count(ConnectedMainConnection());
+        count.setSql(QStringLiteral("select count(*), count(distinct PELLORAINDEX) from PELLORA_HISTORY"));
+        count.open();
+        const QString rows = QString::number(count.field(0).asInteger());
+        const QString entries = QString::number(count.field(1).asInteger());
+        count.close();
+        if (!AskYesNo(GetLangTextArgs(460, {rows, entries})))
+            return;
         DbStatement statement(ConnectedMainConnection());
         statement.setSql(QStringLiteral("delete from PELLORA_HISTORY"));
         statement.execute();

@@ -24,7 +24,6 @@ public Q_SLOTS:
     void bOKClick();
     void bCancelClick();
     void cbLanguagePropertiesChange();
-    void cbLockDatabaseOnMinimizeClick();
     void bClearPasswordHistoryClick();
     void bTestConnectClick();
     void cbUseLiveSyncClick(bool checked);
@@ -32,6 +31,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     // The language file was reloaded; the other windows put on their new captions.
     void languageChanged();
+    // The connection test downloaded the sync file and merged it: the lists show old entries.
+    void databaseMerged();
 
 private:
     void FormCreate();

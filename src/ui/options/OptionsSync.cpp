@@ -75,7 +75,10 @@ void TOptions_frm::bTestConnectClick()
 {
     if (!CheckFtpFields())
         return;
-    TestFtpConnection(TypedFtpSettings());
+    bool merged = false;
+    TestFtpConnection(TypedFtpSettings(), &merged);
+    if (merged)
+        Q_EMIT databaseMerged();
 }
 
 void TOptions_frm::cbUseLiveSyncClick(bool checked)

@@ -112,6 +112,7 @@ void TReportCommands::miPrintPreviewLClick()
         });
         QApplication::restoreOverrideCursor();
         RunModal(preview);
+        StorePageSetup(printer);
     }
     m_window.TakeStayOnTopBack();
 
@@ -121,15 +122,32 @@ void TReportCommands::miPrintPreviewLClick()
     }
 }
 
+QString TReportCommands::ChooseExportPath(ExportFormat format)
+{
+    QString proposed = proposedPath(ExportExtension(format));
+    for (;;) {
+        m_window.DropStayOnTop();
+        const QString chosen = Messages().chooseSaveFile(GetLangText(366), proposed, exportFilter(format));
+        m_window.TakeStayOnTopBack();
+        if (chosen.isEmpty())
+            return {};
+        // The extension may make it another file than the one the dialog saw, so we ask ourselves.
+        const QString path = WithExportExtension(chosen, format);
+        const QFileInfo existing(path);
+        if (!existing.exists() && !existing.isSymLink())
+            return path;
+        if (AskYesNo(GetLangTextFmt(463, QDir::toNativeSeparators(path))))
+            return path;
+        // No: the user picks another name, starting from the one refused.
+        proposed = path;
+    }
+}
+
 void TReportCommands::miExcelClick(ExportFormat format)
 {
-    m_window.DropStayOnTop();
-    const QString chosen = Messages().chooseSaveFile(GetLangText(366), proposedPath(ExportExtension(format)),
-                                                     exportFilter(format));
-    m_window.TakeStayOnTopBack();
-    if (chosen.isEmpty())
+    const QString path = ChooseExportPath(format);
+    if (path.isEmpty())
         return;
-    const QString path = WithExportExtension(chosen, format);
 
     ReportTable report = CurrentReport();
     // Secrets leave as the list shows them; shown in clear, they leave in clear only when confirmed.

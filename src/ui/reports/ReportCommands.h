@@ -25,5 +25,9 @@ public Q_SLOTS:
     void miExcelClick(ExportFormat format);
 
 private:
+    // The export file's name with its extension; an existing file only after Yes to replacing it.
+    // Empty when the user cancelled.
+    QString ChooseExportPath(ExportFormat format);
+
     TMainFormQV_frm& m_window;
 };

@@ -2,6 +2,7 @@
 
 #include "app/Language.h"
 #include "app/SecretFile.h"
+#include "app/Settings.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -33,13 +34,32 @@ double mm(const QPrinter& printer, double millimetres)
     return millimetres / 25.4 * printer.resolution();
 }
 
-PageGeometry measure(const ReportTable& report, QPrinter& printer, const QFont& font, const QFont& title)
+// The width each column's texts need on the page, captions in bold.
+QList<double> neededWidths(const ReportTable& report, QPrinter& printer, const QFont& font, const QFont& bold,
+                           double pad)
+{
+    const QFontMetricsF plain(font, &printer);
+    const QFontMetricsF strong(bold, &printer);
+    QList<double> needed;
+    for (int c = 0; c < report.columns.size(); ++c) {
+        double width = strong.horizontalAdvance(report.columns[c].caption);
+        for (const ReportRow& row : report.rows) {
+            if (!row.group)
+                width = qMax(width, plain.horizontalAdvance(row.cells.value(c)));
+        }
+        needed << width + 2 * pad + 1;
+    }
+    return needed;
+}
+
+PageGeometry measure(const ReportTable& report, QPrinter& printer, const QFont& font, const QFont& bold,
+                     const QFont& title)
 {
     PageGeometry g;
     g.paper = printer.paperRect(QPrinter::DevicePixel);
     g.paper.moveTo(0, 0);
-    const double margin = mm(printer, kMarginMm);
-    g.body = g.paper.adjusted(margin, margin, -margin, -margin);
+    const QMargins margins = printer.pageLayout().marginsPixels(printer.resolution());
+    g.body = g.paper.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
     g.rowHeight = QFontMetricsF(font, &printer).height() * 1.5;
     g.titleHeight = QFontMetricsF(title, &printer).height() * 2.2 + g.rowHeight;
     // Screen pixels are taken at 96 to the inch; columns wider than the page together are narrowed.
@@ -49,6 +69,20 @@ PageGeometry measure(const ReportTable& report, QPrinter& printer, const QFont& 
     const double scale = total > g.body.width() ? g.body.width() / total : 1.0;
     for (const ReportColumn& column : report.columns)
         g.columnWidths << column.width * printer.resolution() / 96.0 * scale;
+    // The room the page has beyond the screen's widths goes to the columns whose texts would be cut,
+    // in proportion to what they miss; only what does not fit the page is shortened.
+    const QList<double> needed = neededWidths(report, printer, font, bold, g.rowHeight * 0.2);
+    double spare = g.body.width();
+    double missing = 0;
+    for (int c = 0; c < g.columnWidths.size(); ++c) {
+        spare -= g.columnWidths[c];
+        missing += qMax(0.0, needed[c] - g.columnWidths[c]);
+    }
+    if (spare > 0 && missing > 0) {
+        const double share = qMin(1.0, spare / missing);
+        for (int c = 0; c < g.columnWidths.size(); ++c)
+            g.columnWidths[c] += qMax(0.0, needed[c] - g.columnWidths[c]) * share;
+    }
     return g;
 }
 
@@ -80,12 +114,62 @@ void drawCells(QPainter& painter, const PageGeometry& g, double top, const QStri
     }
 }
 
+const QString kSection = QStringLiteral("Options\\Print");
+
 } // namespace
+
+void StorePageSetup(const QPrinter& printer)
+{
+    const QPageLayout layout = printer.pageLayout();
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    WriteSettingStr(QStringLiteral("PaperSize"), kSection, layout.pageSize().key());
+    WriteSettingStr(QStringLiteral("Orientation"), kSection,
+                    layout.orientation() == QPageLayout::Landscape ? QStringLiteral("Landscape")
+                                                                   : QStringLiteral("Portrait"));
+    WriteSettingStr(QStringLiteral("Margins"), kSection,
+                    QStringLiteral("%1;%2;%3;%4")
+                        .arg(margins.left())
+                        .arg(margins.top())
+                        .arg(margins.right())
+                        .arg(margins.bottom()));
+}
+
+void RestorePageSetup(QPrinter& printer)
+{
+    // Each value on its own: one that is missing or cannot be read keeps the default.
+    const QString key = ReadSettingStr(QStringLiteral("PaperSize"), kSection);
+    for (int id = 0; id <= int(QPageSize::LastPageSize) && !key.isEmpty(); ++id) {
+        const auto size = QPageSize::PageSizeId(id);
+        if (QPageSize::key(size) == key) {
+            printer.setPageSize(QPageSize(size));
+            break;
+        }
+    }
+    const QString orientation = ReadSettingStr(QStringLiteral("Orientation"), kSection);
+    if (orientation == QLatin1String("Landscape"))
+        printer.setPageOrientation(QPageLayout::Landscape);
+    else if (orientation == QLatin1String("Portrait"))
+        printer.setPageOrientation(QPageLayout::Portrait);
+    const QStringList parts = ReadSettingStr(QStringLiteral("Margins"), kSection).split(QLatin1Char(';'));
+    if (parts.size() == 4) {
+        double value[4];
+        bool ok = true;
+        for (int i = 0; i < 4 && ok; ++i) {
+            value[i] = parts[i].toDouble(&ok);
+            ok = ok && value[i] >= 0 && value[i] < 100;
+        }
+        if (ok)
+            printer.setPageMargins(QMarginsF(value[0], value[1], value[2], value[3]),
+                                   QPageLayout::Millimeter);
+    }
+}
 
 void SetUpReportPrinter(QPrinter& printer, const ReportTable& report)
 {
     printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+    RestorePageSetup(printer);
     printer.setFullPage(true);
     printer.setDocName(report.title);
     printer.setCreator(QStringLiteral("Trelvani"));
@@ -102,7 +186,7 @@ int PrintReport(const ReportTable& report, QPrinter& printer)
     QFont small(QStringLiteral("Sans Serif"), 8);
     QFont title(QStringLiteral("Sans Serif"), 16);
     title.setBold(true);
-    const PageGeometry g = measure(report, printer, font, title);
+    const PageGeometry g = measure(report, printer, font, bold, title);
     const QList<QPair<int, int>> pages = paginate(report, g);
     const QString printed = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
     const double headerLine = mm(printer, kHeaderMm);
