@@ -174,7 +174,7 @@ std::vector<Caption> translatedCaptions()
         [] { return text(111); });
     add(
         "File", [](TMainFormQV_frm& w) { return w.MainRibbon->ApplicationButton->text(); },
-        [] { return text(228); });
+        [] { return QLatin1Char('&') + text(228); });
     add(
         "bShowPassword", [](TMainFormQV_frm& w) { return w.Details->bShowPassword->text(); },
         [] { return text(34); });

@@ -1,15 +1,23 @@
 #include "UiTestSupport.h"
 
+#include "app/Language.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/MainForm.h"
+#include "ui/ribbon/AppMenu.h"
 #include "ui/ribbon/QuickAccessBar.h"
 #include "ui/ribbon/RibbonBar.h"
 #include "ui/ribbon/RibbonGroup.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -121,6 +129,67 @@ TEST_F(RibbonTest, ContextMenuMovesTheToolbarAndMinimisesTheRibbon)
     ribbon->MinimizeRibbon->trigger();
     EXPECT_FALSE(ribbon->IsMinimized());
 }
+
+TEST_F(RibbonTest, TheExportMenuListsShortCaptionsWithTheLongTextAsHint)
+{
+    QStringList captions;
+    QStringList hints;
+    for (QAction* item : commands->ExportMenu->actions()) {
+        captions << item->text();
+        hints << item->toolTip();
+    }
+    EXPECT_EQ(captions, (QStringList{GetLangText(369), QStringLiteral("XML"), QStringLiteral("Excel"),
+                                     QStringLiteral("HTML")}));
+    EXPECT_EQ(hints, (QStringList{GetLangTextFmt(44, QStringLiteral("TXT")),
+                                  GetLangTextFmt(44, QStringLiteral("XML")),
+                                  GetLangTextFmt(44, QStringLiteral("Excel")),
+                                  GetLangTextFmt(44, QStringLiteral("HTML"))}));
+}
+
+class FileMenuKeys : public RibbonTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(FileMenuKeys, AltAndTheFirstLetterOpenItAndEveryEntryHasItsOwnLetter)
+{
+    UseLanguage(QString::fromLatin1(GetParam()));
+    commands->TranslateForm();
+    ribbon->TranslateForm();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QToolButton* file = ribbon->ApplicationButton;
+    ASSERT_TRUE(file->text().startsWith(QLatin1Char('&')));
+    EXPECT_EQ(file->text().mid(1), GetLangText(228));
+    QTest::keyClick(&window, file->text().at(1).toLower().toLatin1(), Qt::AltModifier);
+    AppMenu* menu = ribbon->appmenuPellora;
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->parentWidget(), menu);
+
+    QHash<QChar, QString> byLetter;
+    for (QToolButton* entry : menu->findChildren<QToolButton*>()) {
+        if (!entry->isVisible())
+            continue;
+        const int mark = entry->text().indexOf(QRegularExpression(QStringLiteral("(?<!&)&(?!&)")));
+        ASSERT_GE(mark, 0) << entry->text().toStdString();
+        const QChar key = entry->text().at(mark + 1).toLower();
+        EXPECT_FALSE(byLetter.contains(key)) << entry->text().toStdString();
+        byLetter.insert(key, QString(entry->text()).remove(mark, 1));
+    }
+    for (QAction* command : {commands->miBackupDatabaseL, commands->miRestoreBackupL,
+                             commands->miChangeDbPasswordL, commands->miOptionsL, commands->miExitL})
+        EXPECT_TRUE(byLetter.values().contains(command->text())) << command->text().toStdString();
+
+    // The letter alone chooses the entry; the menu closes before the command runs.
+    bool optionsChosen = false;
+    QObject::connect(commands->miOptionsL, &QAction::triggered, [&optionsChosen] { optionsChosen = true; });
+    const QChar options = byLetter.key(commands->miOptionsL->text());
+    QTest::keyClick(QApplication::focusWidget(), options.toLatin1());
+    EXPECT_TRUE(QTest::qWaitFor([&optionsChosen] { return optionsChosen; }, 2000));
+    EXPECT_FALSE(menu->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FileMenuKeys, ::testing::Values("English", "German"));
 
 TEST(RibbonButton, LongCaptionsTakeTwoLines)
 {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,6 +150,59 @@ TEST(Help, OpensTheManualBesideTheProgramAndNothingWhenItIsMissing)
     ASSERT_EQ(opened.urls.size(), 1);
     EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(folder + QStringLiteral("/help/index.html")));
 }
+
+// The commands that hand an address to the desktop, and what the user must be able to copy when
+// nothing there can open it.
+struct NoProgramCase
+{
+    const char* name;
+    std::function<void()> open;
+    int textId;
+    std::function<QString()> shown;
+};
+
+void PrintTo(const NoProgramCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WithoutAProgram : public ::testing::TestWithParam<NoProgramCase>
+{
+protected:
+    void SetUp() override
+    {
+        UseEnglish();
+        // The offscreen desktop has nothing to open addresses with; a handler must not hide that.
+        for (const char* scheme : {"file", "http", "https", "mailto"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+};
+
+TEST_P(WithoutAProgram, TheAddressIsShownToCopy)
+{
+    const QString folder = MakeTestFolder(QStringLiteral("program"));
+    QDir(folder).mkpath(QStringLiteral("help"));
+    WriteTextFile(folder + QStringLiteral("/help/index.html"), "<html></html>");
+    SetAppFolderForTesting(folder);
+    RecordingMessages messages;
+    GetParam().open();
+    const QString shown = GetParam().shown();
+    SetAppFolderForTesting(QString());
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.texts()[0], GetLangText(GetParam().textId) + QStringLiteral("\n\n") + shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, WithoutAProgram,
+    ::testing::Values(NoProgramCase{"Link", [] { OpenWebAddress(QStringLiteral("example.org/login")); }, 466,
+                                    [] { return QStringLiteral("http://example.org/login"); }},
+                      NoProgramCase{"Community", [] { OpenWebAddress(SocialPageAddress()); }, 466,
+                                    [] { return SocialPageAddress(); }},
+                      NoProgramCase{"Help", [] { OpenHelpFile(); }, 466,
+                                    [] { return QDir::toNativeSeparators(HelpFilePath()); }},
+                      NoProgramCase{"Feedback", [] { SendFeedback(); }, 467,
+                                    [] { return QStringLiteral("support@orvantis.example"); }}),
+    [](const ::testing::TestParamInfo<NoProgramCase>& info) { return std::string(info.param.name); });
 
 TEST(Help, RefusedLinksAreNotHandedToTheDesktop)
 {

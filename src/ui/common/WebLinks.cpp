@@ -1,9 +1,12 @@
 #include "ui/common/WebLinks.h"
 
+#include "app/Language.h"
+#include "app/MessageSeam.h"
 #include "app/Platform.h"
 #include "ui/common/VersionInfo.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -14,6 +17,14 @@ const char* const kTechSupport = "https://www.orvantis.example/trelvani/support/
 const char* const kSocialPage = "https://www.orvantis.example/trelvani/community/";
 const char* const kSupportMail = "support@orvantis.example";
 const char* const kEngineProject = "https://firebirdsql.org/";
+
+// Hands the address to the desktop; when nothing can open it, the user gets the address to copy
+// instead of a click that seems to do nothing.
+void openOrShow(const QUrl& url, int textId, const QString& shown)
+{
+    if (!QDesktopServices::openUrl(url))
+        ShowInfo(GetLangText(textId) + QStringLiteral("\n\n") + shown);
+}
 } // namespace
 
 QUrl WebAddressFromText(const QString& text)
@@ -47,7 +58,7 @@ bool OpenWebAddress(const QString& text)
     const QUrl url = WebAddressFromText(text);
     if (!url.isValid())
         return false;
-    QDesktopServices::openUrl(url);
+    openOrShow(url, 466, url.toString());
     return true;
 }
 
@@ -61,7 +72,7 @@ void OpenHelpFile()
 {
     const QString path = HelpFilePath();
     if (!path.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        openOrShow(QUrl::fromLocalFile(path), 466, QDir::toNativeSeparators(path));
 }
 
 QString FeedbackMailAddress()
@@ -73,7 +84,7 @@ QString FeedbackMailAddress()
 
 void SendFeedback()
 {
-    QDesktopServices::openUrl(QUrl(FeedbackMailAddress(), QUrl::TolerantMode));
+    openOrShow(QUrl(FeedbackMailAddress(), QUrl::TolerantMode), 467, QLatin1String(kSupportMail));
 }
 
 QString HomePageAddress()

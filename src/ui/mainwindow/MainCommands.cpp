@@ -136,36 +136,21 @@ const std::vector<TMainCommands::CommandInfo>& TMainCommands::Table()
          "restore",
          false},
         {&C::miExport, "miExport", "Export", K::Text, 43, nullptr, {}, "export", false},
-        {&C::miHtml,
-         "miHtml",
-         "Export your database to HTML",
-         K::TextWithArg,
-         44,
-         "HTML",
-         {},
-         nullptr,
-         false},
-        {&C::miXml, "miXml", "Export your database to XML", K::TextWithArg, 44, "XML", {}, nullptr, false},
-        {&C::miExcel,
-         "miExcel",
-         "Export your database to Excel",
-         K::TextWithArg,
-         44,
-         "Excel",
-         {},
-         nullptr,
-         false},
-        {&C::miTextfile,
-         "miTextfile",
-         "Export your database to TXT",
-         K::TextWithArg,
-         44,
-         "TXT",
-         {},
-         nullptr,
-         false},
+        // The export items: a short caption, the long text as the hint.
+        {&C::miHtml, "miHtml", "HTML", K::ExportItem, 0, "HTML", {}, nullptr, false},
+        {&C::miXml, "miXml", "XML", K::ExportItem, 0, "XML", {}, nullptr, false},
+        {&C::miExcel, "miExcel", "Excel", K::ExportItem, 0, "Excel", {}, nullptr, false},
+        {&C::miTextfile, "miTextfile", "Text file", K::ExportItem, 369, "TXT", {}, nullptr, false},
         {&C::miImport, "miImport", "Import", K::Text, 420, nullptr, {}, "import", false},
-        {&C::miPasswordHealth, "miPasswordHealth", "Password Health", K::Text, 440, nullptr, {}, "health", false},
+        {&C::miPasswordHealth,
+         "miPasswordHealth",
+         "Password Health",
+         K::Text,
+         440,
+         nullptr,
+         {},
+         "health",
+         false},
         {&C::miOptionsL, "miOptionsL", "Options", K::Text, 46, nullptr, {}, "options", false},
         {&C::miExitL, "miExitL", "Exit Trelvani", K::TextAndName, 45, nullptr, {}, "exit", false},
         {&C::miAboutL, "miAboutL", "About", K::TextAndName, 47, nullptr, QKeySequence(Qt::CTRL | Qt::Key_F1),
@@ -227,6 +212,8 @@ QString TMainCommands::Caption(const CommandInfo& info)
         return GetLangTextFmt(info.textId, QStringLiteral("Trelvani"));
     case CaptionKind::TextWithArg:
         return GetLangTextFmt(info.textId, QString::fromUtf8(info.argument));
+    case CaptionKind::ExportItem:
+        return info.textId > 0 ? GetLangText(info.textId) : QString::fromUtf8(info.caption);
     }
     return {};
 }
@@ -267,10 +254,11 @@ TMainCommands::TMainCommands(QWidget* window) : QObject(window)
     miGroupBy->setMenu(GroupByMenu);
 
     ExportMenu = new QMenu(window);
-    ExportMenu->addAction(miHtml);
+    ExportMenu->setToolTipsVisible(true);
+    ExportMenu->addAction(miTextfile);
     ExportMenu->addAction(miXml);
     ExportMenu->addAction(miExcel);
-    ExportMenu->addAction(miTextfile);
+    ExportMenu->addAction(miHtml);
     miExport->setMenu(ExportMenu);
 
     popupView = new QMenu(window);
@@ -295,6 +283,8 @@ TMainCommands::TMainCommands(QWidget* window) : QObject(window)
 
 QString TMainCommands::Hint(const CommandInfo& info, const QString& caption)
 {
+    if (info.kind == CaptionKind::ExportItem)
+        return GetLangTextFmt(44, QString::fromUtf8(info.argument));
     if (info.shortcut.isEmpty())
         return caption;
     return QStringLiteral("%1 (%2)").arg(caption, info.shortcut.toString(QKeySequence::NativeText));

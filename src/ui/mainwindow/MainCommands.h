@@ -15,7 +15,8 @@ enum class CaptionKind
     Text,         // text id
     TextAndName,  // text id, a blank and "Trelvani"
     TextWithName, // text id with "%s" replaced by "Trelvani"
-    TextWithArg   // text id with "%s" replaced by the argument
+    TextWithArg,  // text id with "%s" replaced by the argument
+    ExportItem    // a short caption (text id, or the designed one when 0); hint: text 44 with the argument
 };
 
 // Every command of the main window: ribbon items, menus, the view menu and the tray menu. The names

@@ -4,8 +4,11 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMetaObject>
+#include <QRegularExpression>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,21 +52,23 @@ QToolButton* AppMenu::makeButton(QAction* command, bool large)
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setMinimumWidth(260);
     }
-    auto update = [button, command] {
+    m_buttons.emplace_back(button, command);
+    auto update = [this, button, command] {
         button->setIcon(command->icon());
-        button->setText(command->text());
         button->setToolTip(command->toolTip());
         button->setEnabled(command->isEnabled());
         button->setVisible(command->isVisible());
+        updateMnemonics();
     };
     update();
     connect(command, &QAction::changed, button, update);
     // The menu closes before the command runs, so that a dialog it opens is not under a popup.
     connect(button, &QToolButton::clicked, this, [this, button, command] {
-        const QPoint right = button->mapToGlobal(QPoint(button->width(), 0));
+        // A sub-menu opens under its entry, where the user's eye and pointer are.
+        const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
         close();
         if (QMenu* menu = command->menu())
-            menu->popup(right);
+            menu->popup(below);
         else
             QMetaObject::invokeMethod(command, &QAction::trigger, Qt::QueuedConnection);
     });
@@ -98,4 +103,56 @@ void AppMenu::popup(QWidget* below)
     adjustSize();
     move(below->mapToGlobal(QPoint(0, below->height())));
     show();
+    // Opened from the keyboard, the menu goes on with it: the first entry has the focus.
+    for (const auto& [button, command] : m_buttons) {
+        if (button->isVisible() && button->isEnabled()) {
+            button->setFocus(Qt::PopupFocusReason);
+            break;
+        }
+    }
+}
+
+void AppMenu::keyPressEvent(QKeyEvent* event)
+{
+    // As in any menu: the underlined letter alone chooses an entry, the arrows move between them.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::AltModifier | Qt::KeypadModifier);
+    const QString typed = event->text().toLower();
+    if (modifiers == Qt::NoModifier && typed.size() == 1 && typed.at(0).isLetterOrNumber()) {
+        for (const auto& [button, command] : m_buttons) {
+            const int mark = button->text().indexOf(QRegularExpression(QStringLiteral("(?<!&)&(?!&)")));
+            if (mark >= 0 && button->text().at(mark + 1).toLower() == typed.at(0) && button->isVisible() &&
+                button->isEnabled()) {
+                button->click();
+                return;
+            }
+        }
+    }
+    if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+        focusNextPrevChild(event->key() == Qt::Key_Down);
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void AppMenu::updateMnemonics()
+{
+    // Each entry gets the first letter of its caption that no entry above it took, so that every
+    // entry is one key away in any language.
+    QSet<QChar> taken;
+    for (const auto& [button, command] : m_buttons) {
+        // The command's caption has its ampersands doubled; the plain caption is what is shown.
+        const QString caption = QString(command->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        QString text = QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        for (int i = 0; i < caption.size(); ++i) {
+            const QChar letter = caption.at(i).toLower();
+            if (!letter.isLetterOrNumber() || taken.contains(letter))
+                continue;
+            taken.insert(letter);
+            // The position in the escaped text: every ampersand before it was doubled.
+            const int at = i + int(caption.left(i).count(QLatin1Char('&')));
+            text.insert(at, QLatin1Char('&'));
+            break;
+        }
+        button->setText(text);
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFrame>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QToolButton;
@@ -20,8 +22,15 @@ public:
     // Opens below the given widget.
     void popup(QWidget* below);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QToolButton* makeButton(QAction* command, bool large);
+    // Gives every entry a letter to reach it by; inside the open menu the letter alone chooses it.
+    void updateMnemonics();
+
+    std::vector<std::pair<QToolButton*, QAction*>> m_buttons; // in the order shown, foot last
 
     QVBoxLayout* m_entries;
     QHBoxLayout* m_footer;

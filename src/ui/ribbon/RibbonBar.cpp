@@ -192,7 +192,8 @@ void TRibbonBar::TranslateForm()
     tbSearch->setCaption(GetLangText(23));
     tbView->setCaption(GetLangText(24));
     tbSecurity->setCaption(GetLangText(111));
-    ApplicationButton->setText(GetLangText(228));
+    // Alt and the first letter open the menu from the keyboard.
+    ApplicationButton->setText(QLatin1Char('&') + GetLangText(228));
     ShowToolbarBelow->setText(GetLangText(126));
     ShowToolbarAbove->setText(GetLangText(127));
     MinimizeRibbon->setText(GetLangText(128));
