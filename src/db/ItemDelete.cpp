@@ -37,3 +37,15 @@ void DeletePelloraCards(const std::vector<int>& keys)
     savepoint.release();
     connection.commitRetaining();
 }
+
+void DeleteHistoryRow(int pelloraIndex, int listNr)
+{
+    DbConnection& connection = ConnectedMainConnection();
+    DbStatement statement(connection);
+    statement.setSql(
+        QStringLiteral("delete from PELLORA_HISTORY where PELLORAINDEX = :KEY and LISTNR = :LISTNR"));
+    statement.params().setInteger(QStringLiteral("KEY"), pelloraIndex);
+    statement.params().setInteger(QStringLiteral("LISTNR"), listNr);
+    statement.execute();
+    connection.commitRetaining();
+}

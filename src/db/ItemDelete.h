@@ -6,3 +6,5 @@
 // nothing: on a database error the deletions of this call are undone and DbError is thrown.
 void DeletePelloraEntries(const std::vector<int>& keys);
 void DeletePelloraCards(const std::vector<int>& keys);
+// Deletes one row of an entry's password history and commits with retaining. DbError on failure.
+void DeleteHistoryRow(int pelloraIndex, int listNr);

@@ -19,6 +19,29 @@ std::vector<HistoryRow> ReadPasswordHistory(int pelloraIndex)
     return rows;
 }
 
+HistorySummary ReadHistorySummary(int pelloraIndex, const QString& currentPassword)
+{
+    DbQuery query(ConnectedMainConnection());
+    query.setSql(QStringLiteral("select PASS, MODIFIEDDATE from PELLORA_HISTORY "
+                                "where PELLORAINDEX = :KEY order by LISTNR desc"));
+    query.params().setInteger(QStringLiteral("KEY"), pelloraIndex);
+    query.open();
+    HistorySummary summary;
+    if (query.eof())
+        return summary;
+    // Only the newest row is decrypted: it alone may hold the current password.
+    const bool newestIsCurrent = DecryptText(query.field(0).asString(), GetDbKey()) == currentPassword;
+    for (; !query.eof(); query.next()) {
+        const QDate date = query.field(1).asDate();
+        if (date.isValid() && (!summary.lastChanged.isValid() || date > summary.lastChanged))
+            summary.lastChanged = date;
+        ++summary.olderPasswords;
+    }
+    if (newestIsCurrent)
+        --summary.olderPasswords;
+    return summary;
+}
+
 ItemCounts CountItems()
 {
     DbQuery query(ConnectedMainConnection());

@@ -15,6 +15,16 @@ struct HistoryRow
 // The history of one entry, newest first (LISTNR descending).
 std::vector<HistoryRow> ReadPasswordHistory(int pelloraIndex);
 
+// What the details panel tells of an entry's history: the day of the latest row, and how many rows
+// hold an older password than the current one (the newest row holds the current one after every
+// change, unless it was deleted).
+struct HistorySummary
+{
+    QDate lastChanged;
+    int olderPasswords = 0;
+};
+HistorySummary ReadHistorySummary(int pelloraIndex, const QString& currentPassword);
+
 struct ItemCounts
 {
     int entries = 0;

@@ -111,7 +111,7 @@ bool TPellora_Main::CheckPassword() const
         return true;
     try {
         for (const HistoryRow& row : ReadPasswordHistory(FPelloraIndex))
-            if (row.pass == FPass)
+            if (row.pass == FPass && row.listNr != FTakenBackFrom)
                 return false;
     } catch (const DbError&) {
         // The history cannot be read: do not stop the save on a check that could not run.

@@ -39,6 +39,9 @@ public:
     // True when the password may be stored: false exactly when it equals one of the passwords in
     // this entry's history. A new entry (key -1) has no history.
     bool CheckPassword() const;
+    // The password is taken back from the history row with this number: that row does not count as
+    // an earlier use, the others do. -1 (the default) counts every row.
+    void SetTakenBackFrom(int listNr) { FTakenBackFrom = listNr; }
     // Reads the row with this key, secrets decrypted. False when there is no such row or on a
     // database error.
     bool LoadFromDatabase(int key);
@@ -55,5 +58,6 @@ private:
     QString FUrl;
     QString FComment;
     int FSyncVersion = 0;
+    int FTakenBackFrom = -1;
     QString FLastError;
 };

@@ -13,6 +13,8 @@
 #include "db/SyncFlag.h"
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
+#include "security/OtpAuthUri.h"
+#include "security/OtpNotesLine.h"
 #include "sync/FtpSettingsStore.h"
 #include "sync/FtpTransfer.h"
 
@@ -251,6 +253,32 @@ TEST_F(SyncRoundTrip, AnFtpPasswordStoredUnderAnotherDatabaseIsNamedInsteadOfTri
     ASSERT_EQ(shown.size(), 2);
     for (const QString& text : shown)
         EXPECT_TRUE(text.contains(GetLangText(400))) << text.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SyncRoundTrip, AOneTimeCodeSetUpOnAGivesTheSameCodeOnB)
+{
+    bothInStep();
+    const QString address = QStringLiteral("otpauth://totp/Bank:ann?secret=JBSWY3DPEHPK3PXP&issuer=Bank");
+    open(pathA);
+    TPellora_Main entry;
+    ASSERT_TRUE(entry.LoadFromDatabase(bank));
+    entry.SetComment(QStringLiteral("pin 1234\n") + address);
+    ASSERT_TRUE(entry.SaveToDatabase(false));
+    upload();
+    close();
+    open(pathB);
+    download();
+    TPellora_Main arrived;
+    ASSERT_TRUE(arrived.LoadFromDatabase(bank));
+    const OtpNotesLine line = OtpNotesLine::Find(arrived.Comment());
+    ASSERT_TRUE(line.found());
+    EXPECT_EQ(line.uri(), address);
+    EXPECT_EQ(OtpAuthUri::Parse(line.uri()).codeAt(1765623600).code,
+              OtpAuthUri::Parse(address).codeAt(1765623600).code);
 }
 
 } // namespace

@@ -48,7 +48,7 @@ TEST_F(RibbonTest, GroupsHoldTheirCommandsInOrder)
     EXPECT_EQ(ribbon->tbView->commands(),
               (QList<QAction*>{commands->miGroupBy, commands->miUnmaskPasswordsL}));
     EXPECT_EQ(ribbon->tbSecurity->commands(),
-              (QList<QAction*>{commands->miClearClipboardL, commands->miLockL}));
+              (QList<QAction*>{commands->miCopyOneTimeCode, commands->miClearClipboardL, commands->miLockL}));
 }
 
 TEST_F(RibbonTest, ShortOfRoomCaptionsAndMarginsShrinkBeforeGroupsFoldFromTheRight)

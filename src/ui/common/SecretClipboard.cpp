@@ -44,6 +44,11 @@ SecretClipboard::SecretClipboard()
 
 void SecretClipboard::copy(const QString& text)
 {
+    copy(text, ClearClipboardSeconds());
+}
+
+void SecretClipboard::copy(const QString& text, int clearAfterSeconds, const QString& note)
+{
     auto* data = new QMimeData;
     data->setText(text);
     data->setData(kHintFormat, QByteArrayLiteral("secret"));
@@ -51,11 +56,13 @@ void SecretClipboard::copy(const QString& text)
     m_digest = digestOf(text);
 
     stopCountdown();
-    const int seconds = ClearClipboardSeconds();
-    if (seconds > 0 && !text.isEmpty()) {
-        m_secondsLeft = seconds;
-        ShowStatusText(1, GetLangTextFmt(247, QString::number(m_secondsLeft)));
+    m_note = note;
+    if (clearAfterSeconds > 0 && !text.isEmpty()) {
+        m_secondsLeft = clearAfterSeconds;
+        showCountdown();
         m_timer.start();
+    } else if (!note.isEmpty()) {
+        ShowStatusText(1, note);
     }
 }
 
@@ -86,11 +93,17 @@ void SecretClipboard::tick()
         return;
     }
     if (--m_secondsLeft > 0) {
-        ShowStatusText(1, GetLangTextFmt(247, QString::number(m_secondsLeft)));
+        showCountdown();
         return;
     }
     clearIfOurs();
     ShowStatusText(1, GetLangText(248));
+}
+
+void SecretClipboard::showCountdown()
+{
+    const QString countdown = GetLangTextFmt(247, QString::number(m_secondsLeft));
+    ShowStatusText(1, m_note.isEmpty() ? countdown : m_note + QLatin1Char(' ') + countdown);
 }
 
 void SecretClipboard::stopCountdown()

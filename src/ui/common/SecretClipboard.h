@@ -18,6 +18,9 @@ public:
     static int ClearClipboardSeconds();
 
     void copy(const QString& text);
+    // A value that is worthless after a known time (a one-time code): cleared after exactly these
+    // seconds, whatever the setting says; note, when given, stands before the countdown.
+    void copy(const QString& text, int clearAfterSeconds, const QString& note = QString());
     // Empties the clipboard when it still holds the last value copied here; true when it did.
     bool clearIfOurs();
     // True while the clipboard holds the last value copied here.
@@ -29,9 +32,11 @@ private:
     SecretClipboard();
     void tick();
     void stopCountdown();
+    void showCountdown();
 
     QTimer m_timer;
     int m_secondsLeft = 0;
+    QString m_note;
     // A digest of the copied text, so that no secret is kept here to compare against.
     QByteArray m_digest;
 };

@@ -112,6 +112,8 @@ TNewPellora_frm::TNewPellora_frm(QWidget* parent) : QDialog(parent)
     connect(bOpenUrl, &QToolButton::clicked, this, &TNewPellora_frm::beUrlPropertiesButtonClick);
     connect(bOk, &QPushButton::clicked, this, &TNewPellora_frm::bOkClick);
     connect(bCancel, &QPushButton::clicked, this, &TNewPellora_frm::bCancelClick);
+    SetUpOneTimeCode();
+    SetUpHistory();
 
     FormCreate();
 }
@@ -173,8 +175,9 @@ bool TNewPellora_frm::OpenEntry(int PelloraIndex)
         seDaysValid->setValue(entry.DaysValid());
         cbGroup->setEditText(entry.GroupName());
         beUrl->setText(entry.Url());
-        memoNotes->setPlainText(entry.Comment());
+        LoadNotes(entry.Comment());
     }
+    LoadHistory(PelloraIndex);
     try {
         DbQuery query(ConnectedMainConnection());
         query.setSql(QStringLiteral("select FAVICON_BLOB from PELLORA_MAIN where PELLORAINDEX = :KEY"));
@@ -257,6 +260,9 @@ bool TNewPellora_frm::PasswordUsedBefore() const
     TPellora_Main entry;
     entry.SetPelloraIndex(FPelloraIndex);
     entry.SetPass(bePassword->text());
+    // A password taken back from the history does not count its own row as an earlier use.
+    if (m_takenBackFrom >= 0 && bePassword->text() == m_takenBackPassword)
+        entry.SetTakenBackFrom(m_takenBackFrom);
     return !entry.CheckPassword();
 }
 
@@ -365,9 +371,14 @@ bool TNewPellora_frm::Save()
     entry.SetPass(bePassword->text());
     entry.SetGroupName(cbGroup->currentText());
     entry.SetUrl(beUrl->text());
-    entry.SetComment(memoNotes->toPlainText());
+    QString notes;
+    if (!NotesToSave(&notes))
+        return false;
+    entry.SetComment(notes);
     entry.SetDaysValid(seDaysValid->value());
     const bool passwordChanged = bePassword->text().trimmed() != FOldPassword;
+    if (m_takenBackFrom >= 0 && bePassword->text() == m_takenBackPassword)
+        entry.SetTakenBackFrom(m_takenBackFrom);
     if (FPelloraIndex != -1 && passwordChanged && !entry.CheckPassword()) {
         ShowInfo(GetLangText(87));
         bePassword->setFocus();

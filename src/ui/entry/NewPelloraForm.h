@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QTimer>
 
+class TEntryHistoryPage;
 class TFaviconFetch;
+class TOneTimeCodeField;
 class TUserNameLookup;
 
 // The password entry editor: creates a new entry or edits a stored one. It rates the password while
@@ -33,6 +35,10 @@ public:
 
     TFaviconFetch* IconFetch() const { return m_iconFetch; }
     TUserNameLookup* UserNameLookup() const { return m_userNames; }
+    TEntryHistoryPage* HistoryPage() const { return m_history; }
+    TOneTimeCodeField* OneTimeCode() const { return m_oneTimeCode; }
+    // Opens the history section of a stored entry and focuses its newest row.
+    void ShowHistory();
 
     void TranslateForm();
 
@@ -64,12 +70,26 @@ private:
     bool PasswordUsedBefore() const;
     // The icon fetch ended or the wait for it ran out: save and close.
     void IconWaitEnded();
+    // History and one-time code (NewPelloraHistory.cpp, NewPelloraOneTimeCode.cpp).
+    void SetUpHistory();
+    void LoadHistory(int PelloraIndex);
+    void PasswordTakenBack(const QString& password, int listNr);
+    void SetUpOneTimeCode();
+    // Shows the notes with the one-time-code address taken out into its own field.
+    void LoadNotes(const QString& notes);
+    // The notes to store: the address back on its line. False, after saying why, when the notes
+    // typed hold a malformed address.
+    bool NotesToSave(QString* notes);
 
     int FPelloraIndex = -1;
     QString FOldPassword;
     QDateTime FLastModified;
     TFaviconFetch* m_iconFetch = nullptr;
     TUserNameLookup* m_userNames = nullptr;
+    TEntryHistoryPage* m_history = nullptr;
+    TOneTimeCodeField* m_oneTimeCode = nullptr;
+    int m_takenBackFrom = -1; // the history row the password box was filled from
+    QString m_takenBackPassword;
     int m_strengthLevel = -1;
     QTimer m_iconWait;
 };

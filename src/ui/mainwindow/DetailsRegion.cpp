@@ -4,17 +4,23 @@
 #include "app/MessageSeam.h"
 #include "app/Settings.h"
 #include "app/TextFormat.h"
+#include "db/DbError.h"
 #include "db/ItemListModel.h"
+#include "db/ItemReaders.h"
+#include "db/ListDefinition.h"
+#include "security/OtpNotesLine.h"
 #include "ui/common/AppLook.h"
 #include "ui/common/GuiGlobals.h"
 #include "ui/common/WebLinks.h"
 #include "ui/mainwindow/NotesPreview.h"
+#include "ui/mainwindow/OneTimeCodePanel.h"
 #include "ui/widgets/DragValueLabel.h"
 #include "ui/widgets/LinkLabel.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -125,6 +131,10 @@ void TDetailsRegion::buildEntryPanel()
         copyButton(QStringLiteral("bPasswordToClipboard"), QStringLiteral("copy-password"), pDetails);
     lPassword = valueLabel(QStringLiteral("lPassword"), pDetails);
     bShowPassword = showButton(QStringLiteral("bShowPassword"), pDetails);
+    pOneTimeCode = new TOneTimeCodePanel(pDetails);
+    lHistory = new LinkLabel(QString(), pDetails);
+    lHistory->setObjectName(QStringLiteral("lHistory"));
+    lHistory->setWordWrap(true);
     lNotes = new QLabel(QStringLiteral("Notes:"), pDetails);
     lNotes->setObjectName(QStringLiteral("lNotes"));
     memoComment = new QPlainTextEdit(pDetails);
@@ -156,6 +166,8 @@ void TDetailsRegion::buildEntryPanel()
     entry->addWidget(lURL);
     entry->addSpacing(6);
     entry->addLayout(values);
+    entry->addWidget(pOneTimeCode);
+    entry->addWidget(lHistory);
     entry->addSpacing(6);
     entry->addWidget(lNotes);
     entry->addWidget(memoComment, 1);
@@ -173,6 +185,10 @@ void TDetailsRegion::buildEntryPanel()
     connect(bShowPassword, &QPushButton::clicked, this, &TDetailsRegion::bShowPasswordClick);
     connect(lURL, &LinkLabel::clicked, this, &TDetailsRegion::lURLClick);
     connect(bShowAllNotes, &QPushButton::clicked, this, &TDetailsRegion::bShowAllNotesClick);
+    connect(lHistory, &LinkLabel::clicked, this, [this] {
+        if (m_entries)
+            Q_EMIT historyRequested(m_entries->key(m_entryRow));
+    });
 }
 
 void TDetailsRegion::buildCardPanel()
@@ -272,6 +288,8 @@ void TDetailsRegion::TranslateForm()
     bPasswordToClipboard->setToolTip(GetLangText(50));
     lNotes->setText(GetLangText(31) + QLatin1Char(':'));
     bShowAllNotes->setText(GetLangText(669));
+    pOneTimeCode->TranslateForm();
+    showHistorySummary();
     for (const auto* values : {&m_entryValues, &m_cardValues}) {
         for (const Value& value : *values)
             value.label->setToolTip(GetLangText(251));
@@ -290,7 +308,10 @@ void TDetailsRegion::ShowEntry(const ItemListModel* list, int row)
         lUsername->setText(list->text(row, QStringLiteral("USERNAME_CALC")));
         lPassword->setText(list->text(row, QStringLiteral("PASS_CALC")));
         bShowPassword->setVisible(!IsPassVisible());
-        const NotesPreview notes = PreviewOfNotes(list->text(row, QStringLiteral("COMMENT_CALC")), false);
+        // The one-time-code address holds a secret: the panel shows its code, the notes only a mask.
+        const QString comment = list->text(row, QStringLiteral("COMMENT_CALC"));
+        pOneTimeCode->SetNotes(comment);
+        const NotesPreview notes = PreviewOfNotes(OtpNotesLine::Masked(comment, MaskText()), false);
         memoComment->setPlainText(notes.text);
         bShowAllNotes->setVisible(notes.cut);
     } else {
@@ -299,9 +320,11 @@ void TDetailsRegion::ShowEntry(const ItemListModel* list, int row)
         lUsername->clear();
         lPassword->clear();
         bShowPassword->setVisible(false);
+        pOneTimeCode->SetNotes(QString());
         memoComment->clear();
         bShowAllNotes->setVisible(false);
     }
+    showHistorySummary();
     enableButtons();
 }
 
@@ -310,7 +333,10 @@ void TDetailsRegion::bShowAllNotesClick()
     bShowAllNotes->setVisible(false);
     if (m_entries && m_entryRow >= 0)
         memoComment->setPlainText(
-            PreviewOfNotes(m_entries->text(m_entryRow, QStringLiteral("COMMENT_CALC")), true).text);
+            PreviewOfNotes(
+                OtpNotesLine::Masked(m_entries->text(m_entryRow, QStringLiteral("COMMENT_CALC")), MaskText()),
+                true)
+                .text);
 }
 
 void TDetailsRegion::ShowCard(const ItemListModel* list, int row)
@@ -395,6 +421,32 @@ void TDetailsRegion::bShowPINClick()
     lPIN->setText(storedValue("PIN"));
     bShowPIN->setVisible(false);
     enableButtons();
+}
+
+void TDetailsRegion::showHistorySummary()
+{
+    lHistory->setVisible(m_entries != nullptr);
+    if (!m_entries)
+        return;
+    HistorySummary summary;
+    try {
+        summary = ReadHistorySummary(m_entries->key(m_entryRow), storedValue("PASS"));
+    } catch (const DbError&) {
+        lHistory->clear();
+        return;
+    }
+    if (!summary.lastChanged.isValid()) {
+        lHistory->setText(GetLangText(749));
+        return;
+    }
+    const int older = summary.olderPasswords;
+    lHistory->setText(GetLangTextFmt(734, QLocale().toString(summary.lastChanged, QLocale::ShortFormat)) +
+                      QStringLiteral(", ") + GetLangTextFmt(older == 1 ? 736 : 735, QString::number(older)));
+}
+
+bool TDetailsRegion::CopyOneTimeCode()
+{
+    return m_entries && pOneTimeCode->CopyCode();
 }
 
 void TDetailsRegion::lURLClick()

@@ -10,6 +10,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+class TOneTimeCodePanel;
 
 // The right-hand region of the main window: the details of the focused password entry, or of the
 // focused credit card. Every value can be copied with its button or dragged into another program;
@@ -30,6 +31,8 @@ public:
     QToolButton* bPasswordToClipboard = nullptr;
     DragValueLabel* lPassword = nullptr;
     QPushButton* bShowPassword = nullptr;
+    TOneTimeCodePanel* pOneTimeCode = nullptr;
+    LinkLabel* lHistory = nullptr;
     QLabel* lNotes = nullptr;
     QPlainTextEdit* memoComment = nullptr;
     // Shown below the notes while they are shown in part.
@@ -85,8 +88,15 @@ public:
     void bShowPasswordClick();
     void bShowPINClick();
     void lURLClick();
+    // Copy One-Time Code: false when the shown entry has no working code.
+    bool CopyOneTimeCode();
+
+Q_SIGNALS:
+    // The history line was clicked: the entry with this key is to be opened at its history.
+    void historyRequested(int key);
 
 private:
+    void showHistorySummary();
     struct Value
     {
         DragValueLabel* label;

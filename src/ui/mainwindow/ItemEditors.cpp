@@ -6,12 +6,12 @@
 
 #include <QDialog>
 
-int RunEntryEditor(TMainFormQV_frm& window, int key, const QString& group, int* savedKey)
+int RunEntryEditor(TMainFormQV_frm& window, int key, const QString& group, int* savedKey, bool atHistory)
 {
     TNewPellora_frm dialog(&window);
-    if (key >= 0)
-        dialog.OpenEntry(key);
-    else
+    if (key >= 0 && dialog.OpenEntry(key) && atHistory)
+        dialog.ShowHistory();
+    else if (key < 0)
         dialog.SelectGroup(group);
     const int result = window.ShowDialog(dialog);
     if (savedKey)

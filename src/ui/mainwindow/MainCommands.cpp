@@ -99,6 +99,8 @@ const std::vector<TMainCommands::CommandInfo>& TMainCommands::Table()
          132, nullptr, QKeySequence(Qt::CTRL | Qt::Key_U), "copy-username", false},
         {&C::miCopyPasswordtoClipboard, "miCopyPasswordtoClipboard", "Copy Password to Clipboard", K::Text,
          133, nullptr, QKeySequence(Qt::CTRL | Qt::Key_P), "copy-password", false},
+        {&C::miCopyOneTimeCode, "miCopyOneTimeCode", "Copy One-Time Code", K::Text, 731, nullptr,
+         QKeySequence(Qt::CTRL | Qt::Key_T), "one-time-code", false},
         {&C::miNewDatabaseL,
          "miNewDatabaseL",
          "New Database",
@@ -264,6 +266,7 @@ TMainCommands::TMainCommands(QWidget* window) : QObject(window)
     popupView = new QMenu(window);
     popupView->addAction(miCopyUsernametoClipboard);
     popupView->addAction(miCopyPasswordtoClipboard);
+    popupView->addAction(miCopyOneTimeCode);
     popupView->addSeparator();
     popupView->addAction(miNewL);
     popupView->addAction(miDeleteL);

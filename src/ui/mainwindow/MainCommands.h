@@ -71,6 +71,7 @@ public:
     QAction* miLockL = nullptr;
     QAction* miCopyUsernametoClipboard = nullptr;
     QAction* miCopyPasswordtoClipboard = nullptr;
+    QAction* miCopyOneTimeCode = nullptr;
     QAction* miNewDatabaseL = nullptr;
     QAction* miChangeDbPasswordL = nullptr;
     QAction* miBackupDatabaseL = nullptr;

@@ -14,6 +14,7 @@
 #include "ui/import/ImportFlow.h"
 #include "ui/mainwindow/BrowserIntegration.h"
 #include "ui/mainwindow/DetailsRegion.h"
+#include "ui/mainwindow/ItemEditors.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/MainTray.h"
 #include "ui/mainwindow/QuickFilterPanel.h"
@@ -173,6 +174,10 @@ void TMainFormQV_frm::ConnectCommands()
             &TMainFormQV_frm::bUsernameToClipboardClick);
     connect(c.miCopyPasswordtoClipboard, &QAction::triggered, this,
             &TMainFormQV_frm::bPasswordToClipboardClick);
+    connect(c.miCopyOneTimeCode, &QAction::triggered, this, [this] { Details->CopyOneTimeCode(); });
+    connect(Details, &TDetailsRegion::historyRequested, this, [this](int key) {
+        AfterEditor(RunEntryEditor(*this, key, QString(), nullptr, true), TItemGrid::Passwords);
+    });
 
     connect(c.miNewDatabaseL, &QAction::triggered, this, &TMainFormQV_frm::miNewDatabaseLClick);
     connect(c.miAboutL, &QAction::triggered, this, &TMainFormQV_frm::miAboutLClick);

@@ -90,9 +90,10 @@ void TMainFormQV_frm::cxgPelloraFocusedViewChanged(int /*previousLevel*/, int le
 void TMainFormQV_frm::EnableCommandsForView()
 {
     const bool passwords = FDataControllerInUse == TItemGrid::Passwords;
-    for (QAction* command : {Commands->miFindAll, Commands->miExpiredPasswords, Commands->miNotUniquePassword,
-                             Commands->miGroupByGroupName, Commands->miGroupByUserName,
-                             Commands->miCopyUsernametoClipboard, Commands->miCopyPasswordtoClipboard})
+    for (QAction* command :
+         {Commands->miFindAll, Commands->miExpiredPasswords, Commands->miNotUniquePassword,
+          Commands->miGroupByGroupName, Commands->miGroupByUserName, Commands->miCopyUsernametoClipboard,
+          Commands->miCopyPasswordtoClipboard, Commands->miCopyOneTimeCode})
         EnableForView(command, passwords);
     EnableForView(Commands->miGroupByNameOnCard, !passwords);
     Details->showCardDetails(!passwords);

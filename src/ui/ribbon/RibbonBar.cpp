@@ -134,6 +134,7 @@ TRibbonBar::TRibbonBar(TMainCommands& commands, QWidget* parent) : QWidget(paren
     tbView->addAction(commands.miGroupBy);
     tbView->addAction(commands.miUnmaskPasswordsL);
     tbSecurity = new RibbonGroup(QStringLiteral("tbSecurity"), m_panel);
+    tbSecurity->addAction(commands.miCopyOneTimeCode);
     tbSecurity->addAction(commands.miClearClipboardL);
     tbSecurity->addAction(commands.miLockL);
     m_groups = {tbEntry, tbSearch, tbView, tbSecurity};
