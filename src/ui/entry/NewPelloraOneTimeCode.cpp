@@ -2,8 +2,10 @@
 // shows it in a field of its own, masked, and puts it back on its line when it saves.
 #include "app/Language.h"
 #include "app/MessageSeam.h"
+#include "db/NotesLimit.h"
 #include "security/OtpAuthUri.h"
 #include "security/OtpNotesLine.h"
+#include "ui/common/SecretBoxGuard.h"
 #include "ui/entry/NewPelloraForm.h"
 #include "ui/entry/OneTimeCodeField.h"
 
@@ -20,6 +22,7 @@ void TNewPellora_frm::SetUpOneTimeCode()
     layoutFields->addWidget(m_oneTimeCode, row, 1, 1, layoutFields->columnCount() - 1);
     // The same bullets as the password box.
     m_oneTimeCode->eOneTimeCode->setStyle(bePassword->style());
+    SecretBoxGuard::Install(m_oneTimeCode->eOneTimeCode);
     m_oneTimeCode->SetLabelSource([this] { return eTitle->text(); },
                                   [this] { return cbUserName->currentText(); });
     setTabOrder(memoNotes, m_oneTimeCode->eOneTimeCode);
@@ -52,5 +55,11 @@ bool TNewPellora_frm::NotesToSave(QString* notes)
     }
     const QString uri = m_oneTimeCode->Uri();
     *notes = uri.isEmpty() ? typed : OtpNotesLine::InsertAt(typed, uri, m_oneTimeCode->LineIndex());
+    // The limit holds for what is stored, the address line included.
+    if (NotesTooLong(*notes)) {
+        ShowInfo(NotesTooLongText());
+        memoNotes->setFocus();
+        return false;
+    }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "app/Language.h"
 #include "app/MessageSeam.h"
+#include "ui/common/SecretBoxGuard.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -19,6 +20,7 @@ TOneTimeCodeSetup_frm::TOneTimeCodeSetup_frm(const QString& issuer, const QStrin
     eSecret = new QLineEdit(this);
     eSecret->setObjectName(QStringLiteral("eSecret"));
     eSecret->setMinimumWidth(360);
+    SecretBoxGuard::Install(eSecret);
     prompt->setBuddy(eSecret);
     lCheck = new QLabel(this);
     lCheck->setObjectName(QStringLiteral("lCheck"));
