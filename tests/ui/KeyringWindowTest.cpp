@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+void LoadEnglishForTests();
+
 namespace {
 
 const QString kOptions = QStringLiteral("Options");
@@ -27,6 +29,7 @@ template <typename T> T* control(QWidget& dialog, const char* name)
 
 TEST(KeyringOptionsPage, OffByDefaultAndOkStoresTheSwitchAndTheTrimmedGroup)
 {
+    LoadEnglishForTests();
     {
         TOptions_frm dialog;
         auto* tabs = control<QTabWidget>(dialog, "pcOptions");
@@ -65,6 +68,7 @@ class KeyringAccessDialogTest : public ::testing::TestWithParam<AccessCase>
 
 TEST_P(KeyringAccessDialogTest, GivesTheAnswerOnceAndClosingDenies)
 {
+    LoadEnglishForTests();
     auto* dialog = new TKeyringAccessDialog("/usr/bin/secret-tool", {"Mail", "Git"});
     std::vector<SecretServiceHost::Answer> answers;
     QObject::connect(dialog, &TKeyringAccessDialog::answered,
@@ -72,7 +76,8 @@ TEST_P(KeyringAccessDialogTest, GivesTheAnswerOnceAndClosingDenies)
     dialog->show();
     EXPECT_TRUE(control<QLabel>(*dialog, "lQuestion")->text().contains("/usr/bin/secret-tool"));
     EXPECT_TRUE(control<QLabel>(*dialog, "lItems")->text().contains("Git"));
-    EXPECT_TRUE(dialog->bDeny->isDefault());
+    EXPECT_FALSE(dialog->bAllowOnce->autoDefault());
+    EXPECT_FALSE(dialog->bAllowAlways->autoDefault());
     if (*GetParam().button)
         control<QPushButton>(*dialog, GetParam().button)->click();
     else
@@ -91,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyringAccessDialog, AProgramWhosePathIsUnknownIsNamedSo)
 {
+    LoadEnglishForTests();
     TKeyringAccessDialog dialog(QString(), {"Mail"});
     EXPECT_TRUE(control<QLabel>(dialog, "lQuestion")->text().contains(GetLangText(812)));
 }

@@ -30,8 +30,11 @@ TKeyringAccessDialog::TKeyringAccessDialog(const QString& program, const QString
     bAllowOnce->setObjectName(QStringLiteral("bAllowOnce"));
     bAllowAlways->setObjectName(QStringLiteral("bAllowAlways"));
     bDeny->setObjectName(QStringLiteral("bDeny"));
-    // Deny is the default: Enter pressed by a user typing elsewhere gives nothing away.
+    // Deny is the default and has the focus: an Enter typed by a user busy elsewhere gives nothing away.
+    bAllowOnce->setAutoDefault(false);
+    bAllowAlways->setAutoDefault(false);
     bDeny->setDefault(true);
+    bDeny->setFocus();
     layout->addWidget(buttons);
     connect(bAllowOnce, &QPushButton::clicked, this,
             [this] { answer(SecretServiceHost::Answer::AllowOnce); });
@@ -39,6 +42,14 @@ TKeyringAccessDialog::TKeyringAccessDialog(const QString& program, const QString
             [this] { answer(SecretServiceHost::Answer::AllowAlways); });
     connect(bDeny, &QPushButton::clicked, this, [this] { answer(SecretServiceHost::Answer::Deny); });
     setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void TKeyringAccessDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The button box makes its first accept button the default as it shows: Deny takes it back.
+    bDeny->setDefault(true);
+    bDeny->setFocus();
 }
 
 void TKeyringAccessDialog::reject()

@@ -23,6 +23,7 @@ Q_SIGNALS:
 
 protected:
     void reject() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void answer(SecretServiceHost::Answer answer);
