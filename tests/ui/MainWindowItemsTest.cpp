@@ -692,7 +692,9 @@ TEST_F(MainWindowItemsTest, RefreshDuringASearchFocusesTheItemAgainOnceItIsDecry
     // "n": "Banana" by its title, "yak" and "Zeta" by their group, "apple" (ann) and "Ölberg" (finn)
     // by their user names.
     window->cxgPellora->FindPanel1->setText(QStringLiteral("n"));
-    QCoreApplication::processEvents();
+    // The user names are decrypted in the background: on a busy machine that takes a while.
+    for (int wait = 0; wait < 250 && passwords->model()->rowCount() != 5; ++wait)
+        QTest::qWait(20);
     ASSERT_EQ(passwords->model()->rowCount(), 5);
     int apple = -1;
     for (int row = 0; row < list->rowCount(); ++row) {

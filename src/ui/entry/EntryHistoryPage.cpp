@@ -3,6 +3,7 @@
 #include "app/Language.h"
 #include "app/MessageSeam.h"
 #include "db/DbError.h"
+#include "db/DecryptionCache.h"
 #include "db/ItemDelete.h"
 #include "db/ListDefinition.h"
 #include "ui/common/GuiGlobals.h"
@@ -36,6 +37,17 @@ TEntryHistoryPage::TEntryHistoryPage(QWidget* parent) : QWidget(parent)
     connect(bDeleteHistory, &QPushButton::clicked, this, &TEntryHistoryPage::bDeleteHistoryClick);
     TranslateForm();
     updateButtons();
+}
+
+void TEntryHistoryPage::Forget()
+{
+    gridHistory->clear();
+    for (HistoryRow& row : m_rows)
+        WipeText(row.pass);
+    m_rows.clear();
+    m_shown.clear();
+    WipeText(m_current);
+    m_current.clear();
 }
 
 void TEntryHistoryPage::SetExpanded(bool expanded)

@@ -27,6 +27,8 @@ public:
     // Opens the section and puts the focus on the newest row (the details panel's link).
     void ShowHistory();
     void SetExpanded(bool expanded);
+    // Wipes every password the page holds (the editor closes).
+    void Forget();
     bool IsExpanded() const { return bHistory->isChecked(); }
 
     void bShowHistoryClick();

@@ -1,5 +1,7 @@
 #include "ui/entry/NewPelloraForm.h"
 
+#include "ui/entry/EntryHistoryPage.h"
+
 #include "app/Language.h"
 #include "app/MessageSeam.h"
 #include "db/Blobs.h"
@@ -422,6 +424,7 @@ void TNewPellora_frm::done(int result)
     // The old and the shown password leave memory with the dialog: the box's text shares its buffer
     // with this copy, so wiping the copy wipes the box's own.
     WipeText(FOldPassword);
+    m_history->Forget();
     QString shown = bePassword->text();
     WipeText(shown);
     bePassword->clear();
