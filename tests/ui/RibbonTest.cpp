@@ -132,6 +132,8 @@ TEST_F(RibbonTest, ContextMenuMovesTheToolbarAndMinimisesTheRibbon)
 
 TEST_F(RibbonTest, TheExportMenuListsShortCaptionsWithTheLongTextAsHint)
 {
+    // The window translates its commands once the language is loaded.
+    commands->TranslateForm();
     QStringList captions;
     QStringList hints;
     for (QAction* item : commands->ExportMenu->actions()) {

@@ -229,8 +229,9 @@ TMainCommands::TMainCommands(QWidget* window) : QObject(window)
             action->setShortcut(info.shortcut);
             window->addAction(action);
         }
-        // No status tip: the status bar keeps the record count and the messages.
-        action->setToolTip(Hint(info, QString::fromUtf8(info.caption)));
+        // No status tip: the status bar keeps the record count and the messages. The hints are language
+        // texts, set when the window is translated: no language is loaded yet here.
+        action->setToolTip(QString::fromUtf8(info.caption));
         if (info.icon)
             action->setIcon(CommandIcon(QString::fromUtf8(info.icon)));
         action->setCheckable(info.checkable);
