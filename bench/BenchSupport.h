@@ -2,6 +2,7 @@
 
 // Shared by the benchmark programs: folders of their own, and the times of every run for the ratios
 // each program prints against a reference measured in the same run.
+#include "app/Parallel.h"
 #include "db/DataModule.h"
 #include "db/OpenDatabase.h"
 #include "db/Statement.h"
@@ -12,9 +13,11 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <string>
+#include <vector>
 
 // Settings and data folders of this run in a temporary folder, so a run never touches the user's own.
 class BenchHome
@@ -61,22 +64,36 @@ inline void MeasureOneFieldDecryption(benchmark::State& state, const QString& ke
 }
 
 // Fills an empty database with entries as a user's would look: scattered titles, 20 groups, user name,
-// password and notes encrypted under the key. No commit.
+// password and notes encrypted under the key. The secrets of each batch are encrypted on every core
+// before the batch is written, so that 100,000 entries take well under a minute. No commit.
 inline void InsertBenchEntries(DbConnection& connection, int entries, const QString& key)
 {
     DbStatement insert(connection);
     insert.setSql(QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, GROUPNAME, "
                                  "DAYSVALID, SYNCVERSION, COMMENT) values (:K, :T, :U, :P, :G, 0, 0, :C)"));
-    for (int i = 0; i < entries; ++i) {
-        insert.params().setInteger(QStringLiteral("K"), i);
-        insert.params().setText(QStringLiteral("T"), QStringLiteral("Entry %1").arg((i * 7919) % entries));
-        insert.params().setText(QStringLiteral("U"),
-                                EncryptText(QStringLiteral("user%1@example.org").arg(i), key));
-        insert.params().setText(QStringLiteral("P"), EncryptText(QStringLiteral("Pass-%1-word").arg(i), key));
-        insert.params().setText(QStringLiteral("G"), QStringLiteral("Group %1").arg(i % 20));
-        insert.params().setMemo(QStringLiteral("C"),
-                                EncryptText(QStringLiteral("Notes of entry %1").arg(i), key));
-        insert.execute();
+    constexpr int kBatch = 5000;
+    std::vector<QString> secrets;
+    for (int first = 0; first < entries; first += kBatch) {
+        const int count = std::min(kBatch, entries - first);
+        secrets.assign(size_t(count) * 3, QString());
+        ParallelFor(secrets.size(), [&](std::size_t cell) {
+            const int i = first + int(cell / 3);
+            const QString plain = cell % 3 == 0   ? QStringLiteral("user%1@example.org").arg(i)
+                                  : cell % 3 == 1 ? QStringLiteral("Pass-%1-word").arg(i)
+                                                  : QStringLiteral("Notes of entry %1").arg(i);
+            secrets[cell] = EncryptText(plain, key);
+        });
+        for (int n = 0; n < count; ++n) {
+            const int i = first + n;
+            insert.params().setInteger(QStringLiteral("K"), i);
+            insert.params().setText(QStringLiteral("T"),
+                                    QStringLiteral("Entry %1").arg((i * 7919) % entries));
+            insert.params().setText(QStringLiteral("U"), secrets[size_t(n) * 3]);
+            insert.params().setText(QStringLiteral("P"), secrets[size_t(n) * 3 + 1]);
+            insert.params().setText(QStringLiteral("G"), QStringLiteral("Group %1").arg(i % 20));
+            insert.params().setMemo(QStringLiteral("C"), secrets[size_t(n) * 3 + 2]);
+            insert.execute();
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/TextFormat.h"
 #include "db/DecryptionCache.h"
+#include "db/FoldedColumn.h"
 #include "db/QuickFilterLetter.h"
 #include "security/FieldCipher.h"
 
@@ -55,6 +56,7 @@ void ItemListModel::close()
     beginResetModel();
     ++m_generation;
     m_cache.reset();
+    clearFolded();
     m_rows = RowSet();
     m_columns.clear();
     m_calcSource.clear();
@@ -108,6 +110,7 @@ void ItemListModel::load()
     beginResetModel();
     ++m_generation;
     m_cache.reset();
+    clearFolded();
     clearLazy();
     m_open = false;
     m_passVisible = IsPassVisible();
@@ -315,33 +318,91 @@ QVariant ItemListModel::data(const QModelIndex& index, int role) const
     const int lazyEnd = stored + int(m_lazyColumns.size());
     if (role == KeyRole)
         return key(index.row());
+    if (role == ReadyTextRole) {
+        QVariant value;
+        return readyValue(index.row(), index.column(), &value) ? QVariant(value.toString()) : QVariant();
+    }
     if (index.column() >= lazyEnd) {
-        const int calcIndex = index.column() - lazyEnd;
-        if (role == ReadyTextRole) {
-            const CalcColumn& calc = m_definition.calc[size_t(calcIndex)];
-            if (calc.masked && !m_passVisible)
-                return MaskText();
-            QString text;
-            // A column read per row (the notes) is read and decrypted now: it has no background work.
-            if (m_calcSource[size_t(calcIndex)] < 0)
-                return decrypted(index.row(), calcIndex);
-            if (m_cache && !m_cache->tryValue(index.row(), calcIndex, &text))
-                return {};
-            return text;
-        }
         if (role != Qt::DisplayRole && role != Qt::EditRole)
             return {};
-        return calcText(index.row(), calcIndex);
+        return calcText(index.row(), index.column() - lazyEnd);
     }
     const QVariant cell = index.column() >= stored ? lazyCell(index.row(), index.column() - stored)
                                                    : m_rows.rows[size_t(index.row())][index.column()];
-    if (role == ReadyTextRole)
-        return cell.typeId() == QMetaType::QByteArray ? QString() : cell.toString();
     if (cell.typeId() == QMetaType::QByteArray)
         return role == BlobRole ? cell : QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return cell;
     return {};
+}
+
+bool ItemListModel::readyValue(int row, int column, QVariant* value) const
+{
+    *value = QVariant();
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return true;
+    const int stored = int(m_rows.columns.size());
+    const int lazyEnd = stored + int(m_lazyColumns.size());
+    if (column >= lazyEnd) {
+        const int calcIndex = column - lazyEnd;
+        const CalcColumn& calc = m_definition.calc[size_t(calcIndex)];
+        if (calc.masked && !m_passVisible) {
+            *value = MaskText();
+            return true;
+        }
+        // A column read per row (the notes) is read and decrypted now: it has no background work.
+        if (m_calcSource[size_t(calcIndex)] < 0) {
+            *value = decrypted(row, calcIndex);
+            return true;
+        }
+        QString text;
+        if (m_cache && !m_cache->tryValue(row, calcIndex, &text))
+            return false;
+        *value = text;
+        return true;
+    }
+    const QVariant cell =
+        column >= stored ? lazyCell(row, column - stored) : m_rows.rows[size_t(row)][column];
+    *value = cell.typeId() == QMetaType::QByteArray ? QVariant(QString()) : cell;
+    return true;
+}
+
+const FoldedColumn* ItemListModel::foldedColumn(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return nullptr;
+    const int stored = int(m_rows.columns.size());
+    const int lazyEnd = stored + int(m_lazyColumns.size());
+    // Blobs read per row would mean a read per row: those columns are looked at row by row.
+    if (column >= stored && column < lazyEnd)
+        return nullptr;
+    if (column >= lazyEnd) {
+        const int calcIndex = column - lazyEnd;
+        const CalcColumn& calc = m_definition.calc[size_t(calcIndex)];
+        const bool showsMask = calc.masked && !m_passVisible;
+        if (!showsMask && (m_calcSource[size_t(calcIndex)] < 0 || !isDecryptionFinished()))
+            return nullptr;
+    }
+    if (m_folded.size() != size_t(columnCount()))
+        m_folded.resize(size_t(columnCount()));
+    std::unique_ptr<FoldedColumn>& folded = m_folded[size_t(column)];
+    if (!folded)
+        folded = std::make_unique<FoldedColumn>();
+    QVariant value;
+    for (int row = folded->rows(); row < rowCount(); ++row) {
+        readyValue(row, column, &value);
+        folded->append(value.toString());
+    }
+    return folded.get();
+}
+
+void ItemListModel::clearFolded()
+{
+    for (std::unique_ptr<FoldedColumn>& folded : m_folded) {
+        if (folded)
+            folded->clear();
+    }
+    m_folded.clear();
 }
 
 QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int role) const

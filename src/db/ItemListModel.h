@@ -10,6 +10,7 @@
 #include <memory>
 
 class DecryptionCache;
+class FoldedColumn;
 
 // One of the two item lists of the main window (password entries or credit cards): the rows of its
 // select with the stored columns, followed by the calculated columns that show each secret decrypted
@@ -65,6 +66,8 @@ public:
     // Drops every row and every decrypted text.
     void close();
     bool isOpen() const { return m_open; }
+    // True while the select still adds rows.
+    bool isLoading() const { return m_loading; }
     void reopen();
 
     // The rebuilds of the select; each opens the list again.
@@ -94,6 +97,12 @@ public:
     QString decryptedValue(int row, const QString& storedColumn) const;
     int key(int row) const;
     int rowOfKey(int key) const;
+    // The value of a cell as the list shows it (a blob as an empty text), without decrypting anything:
+    // false while a calculated cell is still being decrypted.
+    bool readyValue(int row, int column, QVariant* value) const;
+    // The case-folded texts of a column as the list shows them, kept for the find panel and extended
+    // as rows arrive; null while the column is still being decrypted or is read row by row.
+    const FoldedColumn* foldedColumn(int column) const;
     bool isDecryptionFinished() const;
     void waitForDecryption() const;
     // Until every decrypted column of the row is ready; takes the row's pending cells on the caller's
@@ -117,6 +126,7 @@ private:
     // A blob column that the select left out, read for one row on first use.
     QVariant lazyCell(int row, int lazyIndex) const;
     void clearLazy();
+    void clearFolded();
     int threads() const;
 
     const ListDefinition& m_definition;
@@ -128,6 +138,7 @@ private:
     QStringList m_sql;
     QString m_key;
     bool m_open = false;
+    bool m_loading = false;
     bool m_notUnique = false;
     QString m_firstLetters; // the quick filter's letters ('#' for the rest), empty for none
     bool m_passVisible = false;
@@ -139,5 +150,6 @@ private:
     mutable std::vector<QHash<int, QVariant>> m_lazyCells; // per lazy column: row → value read
     mutable QHash<qint64, QString> m_lazyPlain;            // row * calc count + calc → decrypted text
     std::unique_ptr<DecryptionCache> m_cache;
+    mutable std::vector<std::unique_ptr<FoldedColumn>> m_folded; // per column, built when first asked
     quint64 m_generation = 0;
 };

@@ -92,6 +92,9 @@ void ItemGridView::setListModel(QAbstractItemModel* list)
     // A search that started while values were still being decrypted finds them once they are ready.
     if (auto* items = qobject_cast<ItemListModel*>(list)) {
         connect(items, &ItemListModel::decryptionFinished, this, [this] {
+            // A sort by a decrypted column orders the rows again; the focused row stays focused.
+            if (m_sort->sortPending())
+                m_sort->resort();
             if (m_sort->findPending()) {
                 int focused = currentListRow();
                 if (m_focusWhenFound >= 0 && focused == m_focusForNow)

@@ -1,7 +1,5 @@
 #include "ui/views/ItemListProxy.h"
 
-#include <QSignalBlocker>
-
 ColumnSelectModel::ColumnSelectModel(const std::vector<ViewColumn>& columns, QObject* parent)
     : QAbstractTableModel(parent), m_columns(columns), m_sourceColumn(columns.size(), -1)
 {
@@ -80,6 +78,11 @@ int ColumnSelectModel::columnOf(const QString& field) const
     return -1;
 }
 
+int ColumnSelectModel::sourceColumn(int column) const
+{
+    return column >= 0 && column < int(m_sourceColumn.size()) ? m_sourceColumn[size_t(column)] : -1;
+}
+
 QModelIndex ColumnSelectModel::sourceIndex(const QModelIndex& index) const
 {
     if (!m_source || !index.isValid() || index.column() >= int(m_sourceColumn.size()))
@@ -125,107 +128,4 @@ QVariant ColumnSelectModel::headerData(int section, Qt::Orientation orientation,
     if (role == Qt::UserRole)
         return QString::fromLatin1(column.field);
     return {};
-}
-
-ItemSortProxy::ItemSortProxy(QObject* parent) : QSortFilterProxyModel(parent)
-{
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-    m_collator.setNumericMode(true);
-    setSortCaseSensitivity(Qt::CaseInsensitive);
-}
-
-void ItemSortProxy::setPin(const QModelIndex& index, Pin pin)
-{
-    const QVariant key = index.data(KeyRole);
-    if (!key.isValid())
-        return;
-    if (pin == Unpinned)
-        m_pins.remove(key.toInt());
-    else
-        m_pins.insert(key.toInt(), pin);
-    invalidate();
-}
-
-ItemSortProxy::Pin ItemSortProxy::pin(const QModelIndex& index) const
-{
-    const QVariant key = index.data(KeyRole);
-    return key.isValid() ? m_pins.value(key.toInt(), Unpinned) : Unpinned;
-}
-
-void ItemSortProxy::clearPins()
-{
-    m_pins.clear();
-    invalidate();
-}
-
-int ItemSortProxy::group(const QModelIndex& sourceIndex) const
-{
-    if (m_pins.isEmpty())
-        return 1;
-    const QVariant key = sourceIndex.data(KeyRole);
-    switch (key.isValid() ? m_pins.value(key.toInt(), Unpinned) : Unpinned) {
-    case PinnedTop:
-        return 0;
-    case PinnedBottom:
-        return 2;
-    default:
-        return 1;
-    }
-}
-
-bool ItemSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const
-{
-    const int leftGroup = group(left);
-    const int rightGroup = group(right);
-    if (leftGroup != rightGroup) {
-        // Pinned rows keep their place whichever way the list is sorted.
-        return sortOrder() == Qt::AscendingOrder ? leftGroup < rightGroup : leftGroup > rightGroup;
-    }
-    const QVariant a = left.data(Qt::DisplayRole);
-    const QVariant b = right.data(Qt::DisplayRole);
-    if (a.typeId() == QMetaType::Int && b.typeId() == QMetaType::Int)
-        return a.toInt() < b.toInt();
-    return m_collator.compare(a.toString(), b.toString()) < 0;
-}
-
-void ItemSortProxy::setFindText(const QString& text, const QList<int>& columns)
-{
-    m_find = text;
-    m_findColumns = columns;
-    refilter();
-}
-
-void ItemSortProxy::refilter()
-{
-    m_pending = false;
-    // Thousands of rows may leave or come back at once: one reset is far cheaper for the views than a
-    // removal or insertion signal per run of rows.
-    beginResetModel();
-    {
-        const QSignalBlocker quiet(this);
-        invalidateFilter();
-    }
-    endResetModel();
-}
-
-bool ItemSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
-{
-    if (m_find.isEmpty())
-        return true;
-    const QAbstractItemModel* source = sourceModel();
-    bool pending = false;
-    for (int column : m_findColumns) {
-        // Only values that are ready are read: a search never waits for the decryption.
-        const QVariant value =
-            source->index(sourceRow, column, sourceParent).data(ItemListModel::ReadyTextRole);
-        if (!value.isValid()) {
-            pending = true;
-            continue;
-        }
-        if (value.toString().contains(m_find, Qt::CaseInsensitive))
-            return true;
-    }
-    if (pending)
-        m_pending = true;
-    return false;
 }
