@@ -68,6 +68,7 @@ void openCopy(DbConnection& second, const QString& copy)
     second.disconnect();
     second.setServer(QString());
     second.setDatabase(copy);
+    second.setUserName(DbUserName());
     second.setPassword(DbPassword());
     second.setCharset(QStringLiteral("NONE"));
     second.connect();

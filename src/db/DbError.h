@@ -16,6 +16,15 @@ public:
     bool hasCode(long code) const;
     // The file is held open by another process (the engine opens a database exclusively).
     bool isDatabaseInUse() const;
+    // A server refused the user name or password.
+    bool isLoginRefused() const;
+    // The server's host name could not be resolved.
+    bool isUnknownHost() const;
+    // No server answered at the address (nothing listening, refused, timed out), or the link to it
+    // broke: a network error that is not an unknown host.
+    bool isServerUnreachable() const;
+    // The attachment is gone (the link broke or the server shut it down): only a new connection helps.
+    bool isConnectionLost() const;
 
 private:
     QString m_message;

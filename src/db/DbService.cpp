@@ -40,7 +40,7 @@ public:
         fb::Status status;
         FB_TRY
         fb::Ref<IXpbBuilder> spb(fb::util()->getXpbBuilder(&status, IXpbBuilder::SPB_ATTACH, nullptr, 0));
-        spb->insertString(&status, isc_spb_user_name, "SYSDBA");
+        spb->insertString(&status, isc_spb_user_name, DbUserName().toUtf8().constData());
         spb->insertString(&status, isc_spb_password, DbPassword().toUtf8().constData());
         // Every file name of this service is UTF-8, whatever the locale of the process.
         spb->insertTag(&status, isc_spb_utf8_filename);

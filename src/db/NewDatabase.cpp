@@ -12,14 +12,15 @@ bool CreateDatabaseFile(Tdm1& dm, const QString& fileName, const QString& master
 {
     DbConnection& connection = dm.MainConnection;
     bool created = false;
+    ResolveDbPassword(masterPassword);
     try {
         connection.disconnect();
         connection.setServer(QString());
-        connection.setCreationParams({QStringLiteral("USER 'SYSDBA'"),
-                                      QStringLiteral("PASSWORD '%1'")
-                                          .arg(DbPassword().replace(QLatin1Char('\''), QLatin1String("''"))),
-                                      QStringLiteral("PAGE_SIZE 4096"),
-                                      QStringLiteral("DEFAULT CHARACTER SET UTF8")});
+        connection.setCreationParams(
+            {QStringLiteral("USER '%1'").arg(DbUserName().replace(QLatin1Char('\''), QLatin1String("''"))),
+             QStringLiteral("PASSWORD '%1'")
+                 .arg(DbPassword().replace(QLatin1Char('\''), QLatin1String("''"))),
+             QStringLiteral("PAGE_SIZE 4096"), QStringLiteral("DEFAULT CHARACTER SET UTF8")});
         connection.setDatabase(fileName);
         connection.createDatabase();
         created = true;
@@ -28,6 +29,7 @@ bool CreateDatabaseFile(Tdm1& dm, const QString& fileName, const QString& master
         connection.setServer(QString());
         connection.setCreationParams({});
         connection.setDatabase(fileName);
+        connection.setUserName(DbUserName());
         connection.setPassword(DbPassword());
         connection.connect();
 

@@ -32,7 +32,14 @@ QString openFailureText(const QString& path, const DbError& error)
     if (error.isDatabaseInUse())
         details = GetLangText(265) + QLatin1Char('\n') + details;
     QString text = GetLangText(139);
-    if (!IsLocalDatabasePath(path))
+    // A server names its own cause: a refused login, an unknown host, no answer.
+    if (error.isLoginRefused())
+        text += QStringLiteral("\n\n") + GetLangText(860);
+    else if (error.isUnknownHost())
+        text += QStringLiteral("\n\n") + GetLangText(861);
+    else if (error.isServerUnreachable())
+        text += QStringLiteral("\n\n") + GetLangText(862);
+    else if (!IsLocalDatabasePath(path))
         text += QStringLiteral("\n\n") + GetLangText(140);
     return WithErrorDetails(text, details);
 }
@@ -95,6 +102,8 @@ bool OpenDatabase(const QString& path, const QString& password)
     connection.setServer(QString());
     connection.setDatabase(file);
     connection.setCharset(QStringLiteral("UTF8"));
+    ResolveDbPassword(password);
+    connection.setUserName(DbUserName());
     connection.setPassword(DbPassword());
 
     Options options;
@@ -145,6 +154,9 @@ bool OpenDatabase(const QString& path, const QString& password)
     // A database of a newer release stays exactly as it is.
     if (options.version <= kCurrentSchemaVersion)
         EnsureListIndexes(connection);
+    // The server's login worked: it is kept encrypted, never in clear.
+    if (!connection.isLocal())
+        StoreDbLogin(password);
     afterPasswordCheck();
     return true;
 }

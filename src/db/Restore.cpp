@@ -32,6 +32,7 @@ void refuseWhenHeldElsewhere(const QString& databasePath)
         return;
     DbConnection probe;
     probe.setDatabase(databasePath);
+    probe.setUserName(DbUserName());
     probe.setPassword(DbPassword());
     try {
         probe.connect();
@@ -48,6 +49,7 @@ void checkRestored(const QString& path, const QString& masterPassword)
 {
     DbConnection connection;
     connection.setDatabase(path);
+    connection.setUserName(DbUserName());
     connection.setPassword(DbPassword());
     connection.connect();
     DbQuery query(connection);

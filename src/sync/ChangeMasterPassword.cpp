@@ -1,5 +1,6 @@
 #include "sync/ChangeMasterPassword.h"
 #include "db/ChangeDbPassword.h"
+#include "db/DbSettings.h"
 #include "security/MasterKey.h"
 #include "sync/FtpSettingsStore.h"
 
@@ -9,5 +10,6 @@ bool ChangeMasterPassword(const QString& oldPassword, const QString& newPassword
     if (!ChangeDbPassword(oldPassword, newPassword, confirmation))
         return false;
     RekeyFtpPasswords(oldKey, GetDbKey());
+    RekeyDbPassword(oldKey, GetDbKey());
     return true;
 }

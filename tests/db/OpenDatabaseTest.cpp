@@ -135,7 +135,9 @@ TEST_P(OpenDatabaseBadPath, ShowsText139WithTheEnginesMessage)
     const QString text = messages.entries[0].text;
     EXPECT_EQ(messages.entries[0].kind, IMessages::Kind::Warning);
     EXPECT_TRUE(text.startsWith(GetLangText(139) + QStringLiteral("\n\n"))) << text.toStdString();
-    EXPECT_EQ(text.contains(GetLangText(140)), GetParam().serverHint) << text.toStdString();
+    // A server names why it cannot be reached (a server that does not answer here), else the hint.
+    EXPECT_EQ(text.contains(GetLangText(140)) || text.contains(GetLangText(862)), GetParam().serverHint)
+        << text.toStdString();
     const int details = text.indexOf(GetLangText(141) + QLatin1Char('\n'));
     ASSERT_GT(details, 0);
     EXPECT_GT(text.size(), details + GetLangText(141).size() + 1); // the engine's own words follow

@@ -4,6 +4,8 @@
 #include "app/MessageSeam.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
+#include "db/DatabasePath.h"
+#include "db/DbSettings.h"
 #include "sync/SyncTriggers.h"
 #include "ui/common/AppLook.h"
 #include "ui/common/DialogRunner.h"
@@ -31,7 +33,9 @@
 
 namespace {
 const int kHeaderHeight = 78;
-}
+const int kHeight = 305;
+const int kServerLoginHeight = 58;
+} // namespace
 
 QString LogonVersionText()
 {
@@ -46,7 +50,7 @@ TLogon_frm::TLogon_frm(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("Logon_frm"));
     // No title-bar buttons: the dialog ends through OK or Cancel (Esc) only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(450, 305);
+    setFixedSize(450, kHeight);
     setWindowIcon(ProgramIcon());
 
     auto* icon = new QLabel(this);
@@ -76,6 +80,23 @@ TLogon_frm::TLogon_frm(QWidget* parent) : QDialog(parent)
     ePassword = new QLineEdit(this);
     ePassword->setEchoMode(QLineEdit::Password);
     lPassword->setBuddy(ePassword);
+
+    pServerLogin = new QWidget(this);
+    lServerUser = new QLabel(pServerLogin);
+    eServerUser = new QLineEdit(pServerLogin);
+    lServerUser->setBuddy(eServerUser);
+    lServerPassword = new QLabel(pServerLogin);
+    eServerPassword = new QLineEdit(pServerLogin);
+    eServerPassword->setEchoMode(QLineEdit::Password);
+    lServerPassword->setBuddy(eServerPassword);
+    auto* serverGrid = new QGridLayout(pServerLogin);
+    serverGrid->setContentsMargins(0, 0, 0, 0);
+    serverGrid->setVerticalSpacing(4);
+    serverGrid->addWidget(lServerUser, 0, 0);
+    serverGrid->addWidget(lServerPassword, 0, 1);
+    serverGrid->addWidget(eServerUser, 1, 0);
+    serverGrid->addWidget(eServerPassword, 1, 1);
+    eServerUser->setText(DbUserName());
 
     lCreateNewDbLink = new LinkLabel(QStringLiteral("Click here to create a new database"), this);
     QFont linkFont = lCreateNewDbLink->font();
@@ -112,6 +133,8 @@ TLogon_frm::TLogon_frm(QWidget* parent) : QDialog(parent)
     body->addSpacing(8);
     body->addWidget(lPassword);
     body->addWidget(ePassword);
+    body->addSpacing(8);
+    body->addWidget(pServerLogin);
     body->addSpacing(14);
     body->addWidget(lCreateNewDbLink, 0, Qt::AlignLeft);
     body->addStretch(1);
@@ -125,7 +148,9 @@ TLogon_frm::TLogon_frm(QWidget* parent) : QDialog(parent)
 
     setTabOrder(cbLanguage, beDatabase);
     setTabOrder(beDatabase, ePassword);
-    setTabOrder(ePassword, bOk);
+    setTabOrder(ePassword, eServerUser);
+    setTabOrder(eServerUser, eServerPassword);
+    setTabOrder(eServerPassword, bOk);
     setTabOrder(bOk, bCancel);
     // The link is no tab stop either; Ctrl+N follows it from the keyboard.
     lCreateNewDbLink->setFocusPolicy(Qt::NoFocus);
@@ -144,12 +169,23 @@ TLogon_frm::TLogon_frm(QWidget* parent) : QDialog(parent)
     connect(cbLanguage, &QComboBox::currentIndexChanged, this, &TLogon_frm::cbLanguageChange);
     connect(beDatabase, &QComboBox::currentTextChanged, this, &TLogon_frm::UpdateOkButton);
     connect(ePassword, &QLineEdit::textChanged, this, &TLogon_frm::UpdateOkButton);
+    connect(beDatabase, &QComboBox::currentTextChanged, this, &TLogon_frm::UpdateServerLogin);
     connect(bBrowse, &QAction::triggered, this, &TLogon_frm::beDatabaseBrowseClick);
     connect(bOk, &QPushButton::clicked, this, &TLogon_frm::bOkClick);
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(lCreateNewDbLink, &LinkLabel::clicked, this, &TLogon_frm::lCreateNewDbLinkClick);
     connect(newDatabase, &QShortcut::activated, this, &TLogon_frm::lCreateNewDbLinkClick);
     UpdateOkButton();
+    UpdateServerLogin();
+}
+
+void TLogon_frm::UpdateServerLogin()
+{
+    const bool server = !IsLocalDatabasePath(beDatabase->currentText().trimmed());
+    if (server == pServerLogin->isVisibleTo(this))
+        return;
+    pServerLogin->setVisible(server);
+    setFixedSize(450, server ? kHeight + kServerLoginHeight : kHeight);
 }
 
 void TLogon_frm::FillLanguages(bool fallbackToEnglish)
@@ -164,6 +200,12 @@ void TLogon_frm::AssignTexts()
     setWindowTitle(GetLangText(74));
     lDatabase->setText(GetLangText(75) + QLatin1Char(':'));
     lPassword->setText(GetLangText(27) + QLatin1Char(':'));
+    lServerUser->setText(GetLangText(863) + QLatin1Char(':'));
+    lServerPassword->setText(GetLangText(864) + QLatin1Char(':'));
+    eServerPassword->setPlaceholderText(
+        ReadSettingStr(QStringLiteral("DB Password"), QStringLiteral("Options")).isEmpty()
+            ? QString()
+            : GetLangText(865));
     lCreateNewDbLink->setText(GetLangText(76));
     lCreateNewDbLink->setToolTip(QKeySequence(Qt::CTRL | Qt::Key_N).toString(QKeySequence::NativeText));
     TranslateBrowseButton(bBrowse);
@@ -237,6 +279,11 @@ void TLogon_frm::bOkClick()
         return;
     // No busy cursor here: the opening asks and reports through message boxes, and a long upgrade
     // shows the wait box.
+    // The server login goes with a server path only; a local file keeps the stored values.
+    if (pServerLogin->isVisibleTo(this))
+        SetDbLogin(eServerUser->text(), eServerPassword->text());
+    else
+        SetDbLogin(QString(), QString());
     const bool opened = Session::Open(beDatabase->currentText(), ePassword->text());
     if (!opened) {
         // An old database on a server cannot be used from here: the program ends, as after a cancel.

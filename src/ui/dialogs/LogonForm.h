@@ -26,6 +26,12 @@ public:
     LinkLabel* lCreateNewDbLink = nullptr;
     QLabel* lDatabase = nullptr;
     QLabel* lPassword = nullptr;
+    // The login of a database server, shown for a "host:path" database only.
+    QWidget* pServerLogin = nullptr;
+    QLineEdit* eServerUser = nullptr;
+    QLineEdit* eServerPassword = nullptr;
+    QLabel* lServerUser = nullptr;
+    QLabel* lServerPassword = nullptr;
     QLabel* lHeaderTop = nullptr;
     QLabel* lVersion = nullptr;
 
@@ -38,6 +44,8 @@ public Q_SLOTS:
     void cbLanguageChange();
     void lCreateNewDbLinkClick();
     void UpdateOkButton();
+    // Shows the server login while the path names a database on a server.
+    void UpdateServerLogin();
     void done(int result) override;
 
 protected:

@@ -4,6 +4,7 @@
 #include "app/MessageSeam.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
+#include "db/DbSettings.h"
 #include "db/OpenDatabase.h"
 #include "db/UpgradeSteps.h"
 #include "security/MasterKey.h"
@@ -122,6 +123,7 @@ void Lock()
     // The key opens every field; a locked program keeps nothing that reads them.
     FDbKeyStr.fill(QLatin1Char(' '));
     FDbKeyStr.clear();
+    ForgetDbPassword();
 }
 
 bool SyncAfterLogon()
