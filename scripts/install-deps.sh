@@ -11,6 +11,7 @@ libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyftpdlib
 famfamfam-flag-png python3-zxcvbn breeze-icon-theme
 xvfb xauth xdotool poppler-utils qt6-translations-l10n
 oathtool libsodium-dev python3-nacl dbus libsecret-tools python3-secretstorage
+at-spi2-core python3-pyatspi python3-gi
 librsvg2-bin dpkg-dev lintian appstream desktop-file-utils"
 FUZZ_PACKAGES="clang-14 libclang-rt-14-dev"
 if [ "${1:-}" = fuzz ]; then

@@ -4,8 +4,10 @@
 #include <QIcon>
 #include <QString>
 
-// The program's look: Fusion with a light palette, the desktop's UI font, bullets in password fields,
-// icons drawn as vectors so that they stay crisp at any screen scale.
+#include "ui/theme/Theme.h"
+
+// The program's look: Fusion with the palette of the chosen theme (setting "Theme"), the desktop's UI font,
+// bullets in password fields, icons drawn as vectors so that they stay crisp at any screen scale.
 void ApplyAppLook();
 
 // Touch mode: a larger font everywhere, so that rows and buttons are easier to hit with a finger.
@@ -18,23 +20,22 @@ QIcon ProgramIcon();
 QIcon CommandIcon(const QString& name);
 
 namespace Look {
-// The accent of the ribbon's application button and of headings.
+// The current theme's colours of the ribbon's accent, the chrome around the lists, lines between
+// regions and every second row of the lists.
 inline QColor Accent()
 {
-    return QColor(0xc8, 0x56, 0x0f);
+    return CurrentColours().accent;
 }
-// The ribbon's and the status bar's background, a shade off the white of the grid.
 inline QColor Chrome()
 {
-    return QColor(0xf5, 0xf6, 0xf8);
+    return CurrentColours().window;
 }
 inline QColor Border()
 {
-    return QColor(0xd6, 0xd9, 0xde);
+    return CurrentColours().border;
 }
-// Every second row of the lists.
 inline QColor OddRow()
 {
-    return QColor(0xee, 0xee, 0xee);
+    return CurrentColours().oddRow;
 }
 } // namespace Look

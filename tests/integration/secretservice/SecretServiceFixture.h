@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbFixture.h"
+#include "PrivateSessionBus.h"
 #include "integration/secretservice/SecretService.h"
 
 #include <QDBusConnection>
@@ -8,20 +9,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-
-// A session bus of the test's own (dbus-daemon --session on a socket in the test's folder), never
-// the machine's.
-class PrivateSessionBus
-{
-public:
-    ~PrivateSessionBus();
-    bool Start(const QString& folder);
-    QString address() const { return m_address; }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-};
 
 // The window's part, played by the test: the lock state follows dm1, the logon is a recorded request
 // that the test answers, questions about programs get the scripted answers.
