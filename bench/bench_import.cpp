@@ -52,7 +52,7 @@ void BM_ImportCsv(benchmark::State& state)
         state.PauseTiming();
         emptyDatabase();
         state.ResumeTiming();
-        const ImportReport report = ImportItems(ReadImportFile(g_csv, ImportFormat::Auto, {}), {});
+        const ImportReport report = ImportItems(*OpenImportFile(g_csv, ImportFormat::Auto, {}), {});
         dm1->MainConnection.commitRetaining();
         if (report.entries != kRows)
             state.SkipWithError("not every row was imported");

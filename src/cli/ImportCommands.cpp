@@ -46,9 +46,9 @@ ImportFormat importFormat(const ParsedCommand& command)
     return format;
 }
 
-void printItems(int countId, const std::vector<SkippedItem>& items)
+void printItems(int countId, int count, const std::vector<SkippedItem>& items)
 {
-    PrintOut(GetLangTextFmt(countId, QString::number(items.size())));
+    PrintOut(GetLangTextFmt(countId, QString::number(count)));
     for (const SkippedItem& item : items) {
         const QString where = item.line > 0
                                   ? GetLangTextFmt(456, QString::number(item.line)) + QStringLiteral(": ")
@@ -56,6 +56,8 @@ void printItems(int countId, const std::vector<SkippedItem>& items)
         PrintOut(QStringLiteral("  ") + where + item.title + QStringLiteral(" (") + item.reason +
                  QLatin1Char(')'));
     }
+    if (count > int(items.size()))
+        PrintOut(QStringLiteral("  ") + GetLangTextFmt(674, QString::number(count - int(items.size()))));
 }
 
 } // namespace
@@ -75,7 +77,7 @@ int RunImport(const ParsedCommand& command)
     options.dryRun = command.has(QStringLiteral("dry-run"));
     ImportReport report;
     try {
-        report = ImportItems(ReadImportFile(file, format, columns), options);
+        report = ImportItems(*OpenImportFile(file, format, columns), options);
     } catch (const ImportError& error) {
         throw CliError(error.message());
     } catch (const DbError& error) {
@@ -86,8 +88,8 @@ int RunImport(const ParsedCommand& command)
 
     PrintOut(GetLangTextFmt(457, ImportFormatName(report.format)));
     PrintOut(GetLangTextFmt(429, QString::number(report.entries + report.cards)));
-    printItems(430, report.skipped);
-    printItems(431, report.duplicates);
+    printItems(430, report.skippedCount, report.skipped);
+    printItems(431, report.duplicateCount, report.duplicates);
     if (!options.dryRun && report.entries + report.cards > 0 && HoldsClearSecrets(report.format))
         PrintErr(GetLangTextFmt(304, file));
     return kExitOk;

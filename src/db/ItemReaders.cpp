@@ -3,6 +3,7 @@
 #include "db/DataModule.h"
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
+#include "security/UnsharedText.h"
 
 std::vector<HistoryRow> ReadPasswordHistory(int pelloraIndex)
 {
@@ -30,7 +31,9 @@ HistorySummary ReadHistorySummary(int pelloraIndex, const QString& currentPasswo
     if (query.eof())
         return summary;
     // Only the newest row is decrypted: it alone may hold the current password.
-    const bool newestIsCurrent = DecryptText(query.field(0).asString(), GetDbKey()) == currentPassword;
+    QString newest = DecryptText(query.field(0).asString(), GetDbKey());
+    const bool newestIsCurrent = newest == currentPassword;
+    WipeUnsharedText(newest);
     for (; !query.eof(); query.next()) {
         const QDate date = query.field(1).asDate();
         if (date.isValid() && (!summary.lastChanged.isValid() || date > summary.lastChanged))

@@ -9,6 +9,7 @@
 #include "db/Savepoint.h"
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
+#include "security/UnsharedText.h"
 
 #include <QDate>
 
@@ -109,14 +110,19 @@ bool TPellora_Main::CheckPassword() const
 {
     if (FPelloraIndex < 0)
         return true;
+    bool usedBefore = false;
     try {
-        for (const HistoryRow& row : ReadPasswordHistory(FPelloraIndex))
-            if (row.pass == FPass && row.listNr != FTakenBackFrom)
-                return false;
+        // Runs at every key typed in the editor: the old passwords it decrypts are overwritten before
+        // their memory is given back, or each check would leave copies of them behind.
+        std::vector<HistoryRow> rows = ReadPasswordHistory(FPelloraIndex);
+        for (HistoryRow& row : rows) {
+            usedBefore = usedBefore || (row.pass == FPass && row.listNr != FTakenBackFrom);
+            WipeUnsharedText(row.pass);
+        }
     } catch (const DbError&) {
         // The history cannot be read: do not stop the save on a check that could not run.
     }
-    return true;
+    return !usedBefore;
 }
 
 bool TPellora_Main::LoadFromDatabase(int key)

@@ -12,26 +12,45 @@
 
 namespace {
 
-bool looksLikeXml(const QByteArray& data)
+bool looksLikeXml(const QByteArray& start)
 {
-    QByteArray text = data.left(1024);
+    QByteArray text = start;
     if (text.startsWith("\xEF\xBB\xBF"))
         text = text.mid(3);
     return text.trimmed().startsWith('<');
 }
 
-QByteArray readWhole(const QString& path)
+void throwIfFailed(const QFile& file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (file.error() != QFileDevice::NoError)
         throw ImportError(GetLangTextFmt(433, file.errorString()));
+}
+
+QByteArray readWhole(QFile& file)
+{
     if (file.size() > kMaxImportFileBytes)
         throw ImportError(GetLangTextFmt(433, GetLangText(438)));
     const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw ImportError(GetLangTextFmt(433, file.errorString()));
+    throwIfFailed(file);
     return data;
 }
+
+// A CSV file and the reader of its items, which reads it a piece at a time.
+class CsvFileReader : public ImportReader
+{
+public:
+    CsvFileReader(std::unique_ptr<QFile> file, ImportFormat format, const GenericColumns& columns,
+                  qsizetype pieceBytes)
+        : m_file(std::move(file)), m_items(*m_file, format, columns, pieceBytes)
+    {
+    }
+    ImportFormat format() const override { return m_items.format(); }
+    bool next(ImportItem& item) override { return m_items.next(item); }
+
+private:
+    std::unique_ptr<QFile> m_file;
+    CsvImportReader m_items;
+};
 
 } // namespace
 
@@ -74,15 +93,17 @@ ImportPlan MapSyncFile(const QByteArray& data)
     return plan;
 }
 
-ImportPlan ReadImportFile(const QString& path, ImportFormat format, const GenericColumns& columns)
+std::unique_ptr<ImportReader> OpenImportFile(const QString& path, ImportFormat format,
+                                             const GenericColumns& columns, qsizetype pieceBytes)
 {
-    QByteArray data = readWhole(path);
-    if (data.trimmed().isEmpty() || data == "\xEF\xBB\xBF")
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        throw ImportError(GetLangTextFmt(433, file->errorString()));
+    const QByteArray start = file->peek(1024);
+    throwIfFailed(*file);
+    if (start.size() < 1024 && (start.trimmed().isEmpty() || start == "\xEF\xBB\xBF"))
         throw ImportError(GetLangText(421));
-    if (format == ImportFormat::SyncFile || (format == ImportFormat::Auto && looksLikeXml(data)))
-        return MapSyncFile(data);
-    std::vector<CsvRow> rows = ReadCsv(data);
-    // The bytes are read: the rows and items built from them need the memory more.
-    data = QByteArray();
-    return MapCsvRows(rows, format, columns);
+    if (format == ImportFormat::SyncFile || (format == ImportFormat::Auto && looksLikeXml(start)))
+        return std::make_unique<PlanReader>(MapSyncFile(readWhole(*file)));
+    return std::make_unique<CsvFileReader>(std::move(file), format, columns, pieceBytes);
 }

@@ -32,7 +32,7 @@ protected:
     }
     ImportReport import(const QByteArray& data)
     {
-        return ImportItems(ReadImportFile(write(data), ImportFormat::Auto, {}), {});
+        return ImportItems(*OpenImportFile(write(data), ImportFormat::Auto, {}), {});
     }
     QTemporaryDir folder;
 };

@@ -47,6 +47,27 @@ TEST_P(CsvReading, ReadsFieldsAndTheLineEachRecordStartsOn)
     }
 }
 
+// The file is read a piece at a time: a record, a quoted line break or a CR LF split between two pieces
+// reads as in one.
+TEST_P(CsvReading, ReadsTheSameInPiecesOfAnySize)
+{
+    for (const qsizetype piece : {1, 2, 3, 5, 8, 13}) {
+        SCOPED_TRACE("pieces of " + std::to_string(piece));
+        QByteArray text = GetParam().text;
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        CsvStream stream(buffer, ',', piece);
+        std::vector<CsvRow> rows;
+        for (CsvRow row; stream.next(row);)
+            rows.push_back(row);
+        ASSERT_EQ(rows.size(), GetParam().rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].line, GetParam().rows[i].first) << "record " << i;
+            EXPECT_EQ(rows[i].fields, GetParam().rows[i].second) << "record " << i;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CsvReading,
     testing::Values(
@@ -113,9 +134,32 @@ QByteArray manyFields(int count)
     return "a,b\n" + row + "x\n";
 }
 
+TEST_P(BadCsv, IsRefusedNamingTheLineAlsoInSmallPieces)
+{
+    QByteArray text = GetParam().text;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    CsvStream stream(buffer, ',', 3);
+    try {
+        for (CsvRow row; stream.next(row);) {
+        }
+        FAIL() << "no error";
+    } catch (const ImportError& error) {
+        EXPECT_EQ(error.message(), GetLangTextFmt(GetParam().textId, QString::number(GetParam().line)));
+    }
+}
+
+// A record that never ends (an unclosed quote in a large file) stops at the record limit instead of
+// taking the memory of the whole file.
+QByteArray endlessQuote()
+{
+    return "a,b\nok,ok\nx,\"" + QByteArray(kMaxCsvRecordBytes + 1024, 'q');
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadCsv,
     testing::Values(BadCsvCase{"unclosed_quote", "a,b\nc,\"open\nmore\n", 422, 2},
+                    BadCsvCase{"record_over_the_limit", endlessQuote(), 673, 3},
                     BadCsvCase{"quote_inside_a_field", "a,b\nc,d\"e\n", 422, 2},
                     BadCsvCase{"unclosed_quote_after_lone_crs", "a,b\rc,d\r\"open\rmore", 422, 3},
                     BadCsvCase{"invalid_utf8", "a,b\nok,ok\n\xFF\xFEx,y\n", 423, 3},
@@ -159,7 +203,7 @@ protected:
                             ImportFormat format = ImportFormat::Auto, const GenericColumns& columns = {})
     {
         const QString path = writeFile(folder, "import.csv", data);
-        return ImportItems(ReadImportFile(path, format, columns), options);
+        return ImportItems(*OpenImportFile(path, format, columns), options);
     }
     QTemporaryDir folder;
 };
@@ -384,7 +428,7 @@ TEST_F(Import, ASyncFileOfTheSameMasterPasswordComesInAsNewEntries)
     ASSERT_TRUE(existing.SaveToDatabase(false));
     const QString path = writeFile(folder, "other_sync.xml",
                                    syncFileOf(QStringLiteral("Zed"), QStringLiteral("zpw"), GetDbKey()));
-    const ImportReport report = ImportItems(ReadImportFile(path, ImportFormat::Auto, {}), {});
+    const ImportReport report = ImportItems(*OpenImportFile(path, ImportFormat::Auto, {}), {});
     EXPECT_EQ(report.format, ImportFormat::SyncFile);
     ASSERT_EQ(report.entries, 1);
     const TPellora_Main entry = loadEntry(1); // a new key, whatever ID the file gave it
@@ -398,7 +442,7 @@ TEST_F(Import, ASyncFileOfTheSameMasterPasswordComesInAsNewEntries)
                                     syncFileOf(QStringLiteral("Foreign"), QStringLiteral("x"),
                                                MakeDbKey(QStringLiteral("another master"))));
     try {
-        ReadImportFile(other, ImportFormat::Auto, {});
+        OpenImportFile(other, ImportFormat::Auto, {});
         FAIL() << "no error";
     } catch (const ImportError& error) {
         EXPECT_EQ(error.message(), GetLangTextFmt(432, QStringLiteral("Foreign")));

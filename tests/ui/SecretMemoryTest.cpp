@@ -92,8 +92,6 @@ int Marker::copiesInMemory() const
         while (start < end) {
             const size_t length = size_t(std::min<quint64>(kChunk, end - start));
             const ssize_t got = ::pread(mem, buffer, length, off_t(start));
-            if (qEnvironmentVariableIsSet("SCAN_DEBUG"))
-                fprintf(stderr, "%llx %zd %zu\n", (unsigned long long)start, got, length);
             if (got <= 0)
                 break;
             const unsigned char* stop = buffer + got;
@@ -109,8 +107,6 @@ int Marker::copiesInMemory() const
         }
     }
     ::close(mem);
-    if (qEnvironmentVariableIsSet("SCAN_DEBUG"))
-        fprintf(stderr, "scan: %d lines\n", int(lines.size()));
     std::memset(buffer, 0, kChunk);
     ::munmap(buffer, kChunk);
     return copies;
@@ -130,10 +126,10 @@ protected:
 
 } // namespace
 
-// Off until the last copy is found: since the editor gained its history section and the live reuse
-// check, one copy of the old password outlives the closed editor (the history section's own copies are
-// wiped). Run it with --gtest_also_run_disabled_tests while hunting it.
-TEST_F(SecretMemoryTest, DISABLED_TheOldPasswordIsGoneAfterEditSaveAndClose)
+// Copies the box and the reuse check give back while the user edits (the display copy Qt lays out anew
+// at each change, the history decrypted at each key) are found here only while their memory is not yet
+// reused, so a leftover copy makes this fail often rather than always.
+TEST_F(SecretMemoryTest, TheOldPasswordIsGoneAfterEditSaveAndClose)
 {
     const Marker old;
     {
@@ -164,7 +160,7 @@ TEST_F(SecretMemoryTest, DISABLED_TheOldPasswordIsGoneAfterEditSaveAndClose)
         // The user shows the password, selects it and types a new one, then saves.
         editor.bShowPasswordClick();
         editor.bePassword->setFocus();
-        editor.bePassword->selectAll();
+        QTest::keyClick(editor.bePassword, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor.bePassword, QStringLiteral("Brand-new-Passw0rd!"));
         editor.bOk->click();
         ASSERT_EQ(editor.result(), QDialog::Accepted);

@@ -3,10 +3,12 @@
 #include "app/Language.h"
 #include "db/import/ImportError.h"
 
+#include <QBuffer>
+#include <QFileDevice>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstdlib>
 #include <csv.h>
-#include <memory>
 
 namespace {
 
@@ -18,8 +20,9 @@ QString atLine(int id, int line)
 // Collects the fields of the record being read; libcsv calls back with raw bytes.
 struct Collector
 {
-    std::vector<CsvRow> rows;
+    std::deque<CsvRow> rows; // read, not yet taken
     CsvRow current;
+    qsizetype recordBytes = 0;
     int line = 1;          // the line being fed
     int recordStart = 1;   // the line the current record started on
     bool inRecord = false; // a field of the current record has arrived
@@ -43,6 +46,11 @@ struct Collector
         }
         if (errorId != 0)
             return;
+        recordBytes += qsizetype(length);
+        if (recordBytes > kMaxCsvRecordBytes) {
+            fail(673, current.line);
+            return;
+        }
         if (current.fields.size() >= kMaxCsvFields) {
             fail(424, current.line);
             return;
@@ -61,6 +69,7 @@ struct Collector
         if (inRecord && errorId == 0)
             rows.push_back(std::move(current));
         current = CsvRow();
+        recordBytes = 0;
         inRecord = false;
         recordStart = line + 1;
     }
@@ -82,14 +91,11 @@ int noSpace(unsigned char)
     return 0;
 }
 
-struct ParserDeleter
+// The parser's buffer for one field grows up to the record limit and no further.
+void* limitedRealloc(void* buffer, size_t size)
 {
-    void operator()(csv_parser* parser) const
-    {
-        csv_free(parser);
-        delete parser;
-    }
-};
+    return size > size_t(kMaxCsvRecordBytes) ? nullptr : std::realloc(buffer, size);
+}
 
 // A byte-order mark of UTF-16, or text whose first characters have a zero byte in every pair, as
 // UTF-16 gives to ASCII (a stray zero byte in UTF-8 text is no such pattern).
@@ -108,49 +114,133 @@ bool looksLikeUtf16(QByteArrayView text)
 
 } // namespace
 
-std::vector<CsvRow> ReadCsv(const QByteArray& data, char delimiter)
+struct CsvStream::Parser
 {
-    QByteArrayView text(data);
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text = text.sliced(3);
-    // UTF-16 (as some programs export) would read as broken quotes: say what it is instead.
-    if (looksLikeUtf16(text))
-        throw ImportError(GetLangText(672));
-
-    std::unique_ptr<csv_parser, ParserDeleter> parser(new csv_parser);
-    if (csv_init(parser.get(), CSV_STRICT | CSV_STRICT_FINI) != 0)
-        throw std::bad_alloc();
-    csv_set_delim(parser.get(), static_cast<unsigned char>(delimiter));
-    csv_set_space_func(parser.get(), noSpace);
-
+    csv_parser parser{};
     Collector collector;
-    // Fed a line at a time so that every record knows the line it starts on. A line ends with LF,
-    // CR LF or a CR alone (old Mac files), as the parser ends records with any of them.
+    ~Parser() { csv_free(&parser); }
+
+    // The message for a record the parser could not read: too large, or a quote never closed.
+    [[noreturn]] void refuse()
+    {
+        const int at = collector.inRecord ? collector.current.line : collector.recordStart;
+        throw ImportError(atLine(csv_error(&parser) == CSV_ENOMEM ? 673 : 422, at));
+    }
+    void throwCollected()
+    {
+        if (collector.errorId != 0)
+            throw ImportError(atLine(collector.errorId, collector.errorLine));
+    }
+};
+
+CsvStream::CsvStream(QIODevice& device, char delimiter, qsizetype pieceBytes)
+    : m_device(device), m_pieceBytes(std::max<qsizetype>(1, pieceBytes)), m_parser(new Parser)
+{
+    csv_parser& parser = m_parser->parser;
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
+        throw std::bad_alloc();
+    csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
+    csv_set_space_func(&parser, noSpace);
+    csv_set_realloc_func(&parser, limitedRealloc);
+    csv_set_blk_size(&parser, 64 * 1024);
+}
+
+CsvStream::~CsvStream() = default;
+
+bool CsvStream::next(CsvRow& row)
+{
+    std::deque<CsvRow>& rows = m_parser->collector.rows;
+    while (rows.empty()) {
+        if (m_finished)
+            return false;
+        readPiece();
+    }
+    row = std::move(rows.front());
+    rows.pop_front();
+    return true;
+}
+
+void CsvStream::readPiece()
+{
+    const QByteArray piece = m_device.read(m_pieceBytes);
+    const bool atEnd = piece.isEmpty();
+    if (const auto* file = qobject_cast<QFileDevice*>(&m_device);
+        file && file->error() != QFileDevice::NoError)
+        throw ImportError(GetLangTextFmt(433, file->errorString()));
+    m_pending += piece;
+    if (!m_started) {
+        // The start decides on the byte-order mark and UTF-16: wait for enough of it.
+        if (!atEnd && m_pending.size() < 3 + 32)
+            return;
+        m_started = true;
+        if (m_pending.startsWith("\xEF\xBB\xBF"))
+            m_pending.remove(0, 3);
+        // UTF-16 (as some programs export) would read as broken quotes: say what it is instead.
+        if (looksLikeUtf16(m_pending))
+            throw ImportError(GetLangText(672));
+    }
+    feedLines(atEnd);
+    if (atEnd)
+        finish();
+}
+
+// Fed a line at a time so that every record knows the line it starts on. A line ends with LF, CR LF or
+// a CR alone (old Mac files), as the parser ends records with any of them. The rest of a line whose end
+// is not read yet is fed as it is; the line count moves on at its end.
+void CsvStream::feedLines(bool atEnd)
+{
+    Collector& collector = m_parser->collector;
+    const QByteArrayView text(m_pending);
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = start;
         while (end < text.size() && text[end] != '\n' && text[end] != '\r')
             ++end;
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
-            ++end;
-        end = end < text.size() ? end + 1 : end;
-        const QByteArrayView line = text.sliced(start, end - start);
-        if (csv_parse(parser.get(), line.data(), size_t(line.size()), onField, onRecord, &collector) !=
-            size_t(line.size()))
-            throw ImportError(
-                atLine(422, collector.inRecord ? collector.current.line : collector.recordStart));
-        if (collector.errorId != 0)
-            throw ImportError(atLine(collector.errorId, collector.errorLine));
+        if (end == text.size()) {
+            feed(text.sliced(start));
+            start = end;
+            if (!atEnd)
+                break;
+        } else {
+            if (text[end] == '\r' && end + 1 == text.size() && !atEnd)
+                break; // a CR LF may be split between two pieces
+            if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+                ++end;
+            feed(text.sliced(start, end + 1 - start));
+            start = end + 1;
+        }
         // A line that left the parser between records (an empty line) moves the next record's start.
-        if (!collector.inRecord && parser->pstate == 0)
+        if (!collector.inRecord && m_parser->parser.pstate == 0)
             collector.recordStart = collector.line + 1;
         ++collector.line;
-        start = end;
     }
-    --collector.line;
-    if (csv_fini(parser.get(), onField, onRecord, &collector) != 0)
-        throw ImportError(atLine(422, collector.inRecord ? collector.current.line : collector.recordStart));
-    if (collector.errorId != 0)
-        throw ImportError(atLine(collector.errorId, collector.errorLine));
-    return std::move(collector.rows);
+    m_pending.remove(0, start);
+}
+
+void CsvStream::feed(QByteArrayView bytes)
+{
+    if (csv_parse(&m_parser->parser, bytes.data(), size_t(bytes.size()), onField, onRecord,
+                  &m_parser->collector) != size_t(bytes.size()))
+        m_parser->refuse();
+    m_parser->throwCollected();
+}
+
+void CsvStream::finish()
+{
+    m_finished = true;
+    if (csv_fini(&m_parser->parser, onField, onRecord, &m_parser->collector) != 0)
+        m_parser->refuse();
+    m_parser->throwCollected();
+}
+
+std::vector<CsvRow> ReadCsv(const QByteArray& data, char delimiter)
+{
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    CsvStream stream(buffer, delimiter);
+    std::vector<CsvRow> rows;
+    for (CsvRow row; stream.next(row);)
+        rows.push_back(std::move(row));
+    return rows;
 }

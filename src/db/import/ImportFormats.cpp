@@ -7,7 +7,6 @@
 
 #include <QRegularExpression>
 #include <QUrl>
-#include <functional>
 
 namespace {
 
@@ -76,8 +75,6 @@ QString withoutRootGroup(const QString& path)
     const int slash = path.indexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : path.mid(slash + 1);
 }
-
-using RowMapper = std::function<ImportItem(const QStringList& header, const QStringList& fields)>;
 
 QString field(const QStringList& header, const QStringList& fields, const char* name)
 {
@@ -199,68 +196,74 @@ bool ParseGenericColumns(const QString& text, GenericColumns& columns, QString& 
     return true;
 }
 
-ImportPlan MapCsvRows(const std::vector<CsvRow>& rows, ImportFormat format, const GenericColumns& columns)
+CsvItemMapper::CsvItemMapper(const CsvRow& first, ImportFormat format, const GenericColumns& columns)
+    : m_columns(columns)
 {
-    ImportPlan plan;
-    if (rows.empty())
-        throw ImportError(GetLangText(421));
-    const CsvRow& header = rows.front();
-
     if (format == ImportFormat::Generic) {
-        plan.format = format;
+        m_format = format;
         const int count = int(columns.names.size());
-        const bool hasHeader = [&] {
-            if (header.fields.size() != count)
-                return false;
+        m_header = columns.names;
+        m_firstIsItem = [&] {
+            if (first.fields.size() != count)
+                return true;
             for (int i = 0; i < count; ++i)
-                if (header.fields[i].trimmed().compare(columns.names[i], Qt::CaseInsensitive) != 0 &&
+                if (first.fields[i].trimmed().compare(columns.names[i], Qt::CaseInsensitive) != 0 &&
                     columns.names[i] != QLatin1String("-"))
-                    return false;
-            return true;
+                    return true;
+            return false;
         }();
-        for (size_t r = hasHeader ? 1 : 0; r < rows.size(); ++r) {
-            checkFieldCount(rows[r], count);
-            ImportItem item;
-            const QStringList& f = rows[r].fields;
-            auto value = [&](const char* name) {
-                return f.value(int(columns.names.indexOf(QLatin1String(name))));
-            };
-            item.title = value("title");
-            item.userName = value("username");
-            item.password = value("password");
-            item.url = value("url");
-            item.group = value("group");
-            item.notes = value("notes");
-            finish(item, rows[r]);
-            plan.items.push_back(std::move(item));
-        }
-        return plan;
+        return;
     }
-
-    const ImportFormat detected = DetectCsvFormat(header.fields);
+    const ImportFormat detected = DetectCsvFormat(first.fields);
     if (detected == ImportFormat::Auto || (format != ImportFormat::Auto && format != detected))
-        throw ImportError(GetLangTextFmt(425, QString::number(header.line)));
-    plan.format = detected;
-    RowMapper mapper;
-    switch (detected) {
+        throw ImportError(GetLangTextFmt(425, QString::number(first.line)));
+    m_format = detected;
+    m_header = first.fields;
+}
+
+ImportItem CsvItemMapper::map(const CsvRow& row) const
+{
+    checkFieldCount(row, int(m_header.size()));
+    const QStringList& f = row.fields;
+    ImportItem item;
+    switch (m_format) {
+    case ImportFormat::Generic: {
+        auto value = [&](const char* name) {
+            return f.value(int(m_columns.names.indexOf(QLatin1String(name))));
+        };
+        item.title = value("title");
+        item.userName = value("username");
+        item.password = value("password");
+        item.url = value("url");
+        item.group = value("group");
+        item.notes = value("notes");
+        break;
+    }
     case ImportFormat::KeePassXC:
-        mapper = mapKeePassXC;
+        item = mapKeePassXC(m_header, f);
         break;
     case ImportFormat::Bitwarden:
-        mapper = mapBitwarden;
+        item = mapBitwarden(m_header, f);
         break;
     case ImportFormat::Chromium:
-        mapper = mapChromium;
+        item = mapChromium(m_header, f);
         break;
     default:
-        mapper = mapFirefox;
+        item = mapFirefox(m_header, f);
         break;
     }
-    for (size_t r = 1; r < rows.size(); ++r) {
-        checkFieldCount(rows[r], int(header.fields.size()));
-        ImportItem item = mapper(header.fields, rows[r].fields);
-        finish(item, rows[r]);
-        plan.items.push_back(std::move(item));
-    }
+    finish(item, row);
+    return item;
+}
+
+ImportPlan MapCsvRows(const std::vector<CsvRow>& rows, ImportFormat format, const GenericColumns& columns)
+{
+    if (rows.empty())
+        throw ImportError(GetLangText(421));
+    const CsvItemMapper mapper(rows.front(), format, columns);
+    ImportPlan plan;
+    plan.format = mapper.format();
+    for (size_t r = mapper.firstIsItem() ? 0 : 1; r < rows.size(); ++r)
+        plan.items.push_back(mapper.map(rows[r]));
     return plan;
 }

@@ -1,5 +1,8 @@
 #include "db/import/Importer.h"
 
+#include "db/import/IdentityTable.h"
+#include "db/import/ImportReader.h"
+
 #include "app/Language.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
@@ -11,39 +14,42 @@
 #include "db/SyncFlag.h"
 #include "security/MasterKey.h"
 #include "security/ParallelCipher.h"
+#include "security/UnsharedText.h"
 
 #include <QDate>
 #include <limits>
-#include <map>
-#include <set>
-#include <tuple>
+#include <optional>
 
 namespace {
 
-using Identity = std::tuple<QString, QString, QString>;
-
-// Title, user name and link as a duplicate test compares them: blanks at the ends and letter case
-// do not make two entries different.
-Identity identityOf(const QString& title, const QString& userName, const QString& url)
-{
-    return {title.trimmed().toCaseFolded(), userName.trimmed().toCaseFolded(), url.trimmed().toCaseFolded()};
-}
-
-std::set<Identity> existingIdentities()
+// The entries in the database as the duplicate test compares them. Their user names are decrypted a
+// batch at a time and not kept.
+IdentityTable existingIdentities(size_t batchSize)
 {
     DbQuery query(ConnectedMainConnection());
     query.setSql(QStringLiteral("select TITLE, USERNAME, URL from PELLORA_MAIN"));
     query.open();
+    IdentityTable identities;
     std::vector<QString> titles, stored, urls;
+    const QString key = GetDbKey();
+    auto addBatch = [&] {
+        std::vector<QString> userNames = DecryptTexts(stored, key);
+        for (size_t i = 0; i < titles.size(); ++i)
+            identities.findOrAdd(titles[i], userNames[i], urls[i], IdentityTable::kInDatabase);
+        for (QString& userName : userNames)
+            WipeUnsharedText(userName);
+        titles.clear();
+        stored.clear();
+        urls.clear();
+    };
     for (; !query.eof(); query.next()) {
         titles.push_back(query.field(0).asString());
         stored.push_back(query.field(1).asString());
         urls.push_back(query.field(2).asString());
+        if (titles.size() >= batchSize)
+            addBatch();
     }
-    const std::vector<QString> userNames = DecryptTexts(stored, GetDbKey());
-    std::set<Identity> identities;
-    for (size_t i = 0; i < titles.size(); ++i)
-        identities.insert(identityOf(titles[i], userNames[i], urls[i]));
+    addBatch();
     return identities;
 }
 
@@ -71,12 +77,12 @@ QString refusal(const ImportItem& item)
 // password, notes, and the password again for its history row, each with its own random seed).
 struct EncryptedEntries
 {
-    explicit EncryptedEntries(const std::vector<const ImportItem*>& entries)
+    explicit EncryptedEntries(const std::vector<ImportItem>& entries)
     {
         std::vector<QString> plain;
         plain.reserve(entries.size() * 4);
-        for (const ImportItem* item : entries)
-            for (const QString* value : {&item->userName, &item->password, &item->notes, &item->password})
+        for (const ImportItem& item : entries)
+            for (const QString* value : {&item.userName, &item.password, &item.notes, &item.password})
                 plain.push_back(*value);
         stored = EncryptTexts(plain, GetDbKey());
     }
@@ -87,41 +93,37 @@ struct EncryptedEntries
     std::vector<QString> stored;
 };
 
-// Entries are encrypted and written this many at a time: the encrypted texts of a whole file (several
-// times its size) are never held at once.
-constexpr size_t kWriteBatch = 2000;
-
-// New entries one after another under keys max + 1, max + 2, ...: one writer holds the database, so
-// the keys are read once instead of once a row.
-void writeEntries(const std::vector<const ImportItem*>& all)
+// Writes new entries a batch at a time under keys max + 1, max + 2, ...: one writer holds the database,
+// so the keys are read once instead of once a row.
+class EntryWriter
 {
-    if (all.empty())
-        return;
-    DbConnection& connection = ConnectedMainConnection();
-    const qint64 firstOfAll =
-        NextKey(connection, QStringLiteral("PELLORA_MAIN"), QStringLiteral("PELLORAINDEX"));
-    if (firstOfAll + qint64(all.size()) - 1 > std::numeric_limits<int>::max())
-        throw DbError(GetLangText(455));
-    DbStatement insert(connection);
-    insert.setSql(
-        QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, DAYSVALID, "
-                       "GROUPNAME, URL, COMMENT, SYNCVERSION) values (:PELLORAINDEX, :TITLE, :USERNAME, "
-                       ":PASS, :DAYSVALID, :GROUPNAME, :URL, :COMMENT, 0)"));
-    DbStatement history(connection);
-    // The first password of a new entry is its history's row 0, as a save from the editor makes it.
-    history.setSql(QStringLiteral("insert into PELLORA_HISTORY (PELLORAINDEX, LISTNR, PASS, MODIFIEDDATE) "
-                                  "values (:PELLORAINDEX, 0, :PASS, :MODIFIEDDATE)"));
-    const QDate today = QDate::currentDate();
-    for (size_t batch = 0; batch < all.size(); batch += kWriteBatch) {
-        const std::vector<const ImportItem*> entries(
-            all.begin() + qsizetype(batch),
-            all.begin() + qsizetype(std::min(all.size(), batch + kWriteBatch)));
+public:
+    explicit EntryWriter(DbConnection& connection)
+        : m_connection(connection), m_insert(connection), m_history(connection)
+    {
+        m_insert.setSql(
+            QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, DAYSVALID, "
+                           "GROUPNAME, URL, COMMENT, SYNCVERSION) values (:PELLORAINDEX, :TITLE, :USERNAME, "
+                           ":PASS, :DAYSVALID, :GROUPNAME, :URL, :COMMENT, 0)"));
+        // The first password of a new entry is its history's row 0, as a save from the editor makes it.
+        m_history.setSql(
+            QStringLiteral("insert into PELLORA_HISTORY (PELLORAINDEX, LISTNR, PASS, MODIFIEDDATE) "
+                           "values (:PELLORAINDEX, 0, :PASS, :MODIFIEDDATE)"));
+    }
+
+    void write(const std::vector<ImportItem>& entries)
+    {
+        if (entries.empty())
+            return;
+        if (m_next < 0)
+            m_next = NextKey(m_connection, QStringLiteral("PELLORA_MAIN"), QStringLiteral("PELLORAINDEX"));
+        if (m_next + qint64(entries.size()) - 1 > std::numeric_limits<int>::max())
+            throw DbError(GetLangText(455));
         const EncryptedEntries encrypted(entries);
-        const qint64 first = firstOfAll + qint64(batch);
         for (size_t i = 0; i < entries.size(); ++i) {
-            const ImportItem& item = *entries[i];
-            const int key = int(first + qint64(i));
-            DbParams& p = insert.params();
+            const ImportItem& item = entries[i];
+            const int key = int(m_next++);
+            DbParams& p = m_insert.params();
             p.setInteger(QStringLiteral("PELLORAINDEX"), key);
             p.setText(QStringLiteral("TITLE"), item.title);
             p.setText(QStringLiteral("USERNAME"), encrypted.userName(i));
@@ -130,17 +132,24 @@ void writeEntries(const std::vector<const ImportItem*>& all)
             p.setText(QStringLiteral("GROUPNAME"), item.group);
             p.setText(QStringLiteral("URL"), item.url);
             p.setMemo(QStringLiteral("COMMENT"), encrypted.notes(i));
-            insert.execute();
+            m_insert.execute();
             // A blank password has no history row, as in the editor.
             if (item.password.trimmed().isEmpty())
                 continue;
-            history.params().setInteger(QStringLiteral("PELLORAINDEX"), key);
-            history.params().setText(QStringLiteral("PASS"), encrypted.history(i));
-            history.params().setDate(QStringLiteral("MODIFIEDDATE"), today);
-            history.execute();
+            m_history.params().setInteger(QStringLiteral("PELLORAINDEX"), key);
+            m_history.params().setText(QStringLiteral("PASS"), encrypted.history(i));
+            m_history.params().setDate(QStringLiteral("MODIFIEDDATE"), m_today);
+            m_history.execute();
         }
     }
-}
+
+private:
+    DbConnection& m_connection;
+    DbStatement m_insert;
+    DbStatement m_history;
+    qint64 m_next = -1;
+    const QDate m_today = QDate::currentDate();
+};
 
 void writeCard(const ImportItem& item)
 {
@@ -178,57 +187,73 @@ const std::vector<ImportLimit>& CardImportLimits()
     return limits;
 }
 
-ImportReport ImportItems(const ImportPlan& plan, const ImportOptions& options)
+namespace {
+
+void leaveOut(std::vector<SkippedItem>& list, int& count, SkippedItem item)
+{
+    ++count;
+    if (list.size() < kListedLeftOut)
+        list.push_back(std::move(item));
+}
+
+} // namespace
+
+ImportReport ImportItems(ImportReader& reader, const ImportOptions& options)
 {
     ImportReport report;
-    report.format = plan.format;
-    report.skipped = plan.skipped;
+    report.format = reader.format();
+    const size_t batchSize = std::max<size_t>(1, options.batchSize);
 
-    const std::set<Identity> stored = existingIdentities();
-    // The first line of the file that holds each identity, for duplicates within the file.
-    std::map<Identity, int> inFile;
-    for (ImportItem item : plan.items) {
+    IdentityTable identities = existingIdentities(batchSize);
+    std::optional<DbSavepoint> savepoint;
+    std::optional<EntryWriter> writer;
+    if (!options.dryRun) {
+        savepoint.emplace(ConnectedMainConnection());
+        writer.emplace(ConnectedMainConnection());
+    }
+    std::vector<ImportItem> batch;
+    for (ImportItem item; reader.next(item);) {
         if (!item.card)
             item.group = placedIn(item.group, options.group.trimmed());
         const QString reason = refusal(item);
         if (!reason.isEmpty()) {
-            report.skipped.push_back({item.line, item.title, reason});
+            leaveOut(report.skipped, report.skippedCount, {item.line, item.title, reason});
             continue;
         }
         if (!item.card) {
-            const Identity identity = identityOf(item.title, item.userName, item.url);
-            const auto earlier = inFile.emplace(identity, item.line);
-            if (!options.keepDuplicates && stored.count(identity) > 0) {
-                report.duplicates.push_back({item.line, item.title, GetLangText(428)});
-                continue;
-            }
-            if (!options.keepDuplicates && !earlier.second) {
-                const int line = earlier.first->second;
-                report.duplicates.push_back(
-                    {item.line, item.title,
-                     line > 0 ? GetLangTextFmt(670, QString::number(line)) : GetLangText(671)});
+            const std::optional<int> earlier =
+                identities.findOrAdd(item.title, item.userName, item.url, item.line);
+            if (earlier && !options.keepDuplicates) {
+                const int line = *earlier;
+                const QString why = line == IdentityTable::kInDatabase ? GetLangText(428)
+                                    : line > 0 ? GetLangTextFmt(670, QString::number(line))
+                                               : GetLangText(671);
+                leaveOut(report.duplicates, report.duplicateCount, {item.line, item.title, why});
                 continue;
             }
             ++report.entries;
         } else {
             ++report.cards;
         }
-        report.imported.push_back(std::move(item));
-    }
-    if (options.dryRun || report.imported.empty())
-        return report;
-
-    DbSavepoint savepoint(ConnectedMainConnection());
-    std::vector<const ImportItem*> entries;
-    for (const ImportItem& item : report.imported) {
-        if (item.card)
+        if (report.imported.size() < kPreviewItems)
+            report.imported.push_back(item);
+        if (options.dryRun)
+            continue;
+        if (item.card) {
             writeCard(item);
-        else
-            entries.push_back(&item);
+            continue;
+        }
+        batch.push_back(std::move(item));
+        if (batch.size() >= batchSize) {
+            writer->write(batch);
+            batch.clear();
+        }
     }
-    writeEntries(entries);
+    if (options.dryRun)
+        return report;
+    writer->write(batch);
     if (report.entries > 0)
         MarkNeedsSync();
-    savepoint.release();
+    savepoint->release();
     return report;
 }

@@ -1,5 +1,7 @@
 #include "ui/common/SecretBoxGuard.h"
 
+#include "db/DecryptionCache.h"
+#include "security/UnsharedText.h"
 #include "ui/common/SecretClipboard.h"
 
 #include <QAction>
@@ -19,14 +21,34 @@ void SecretBoxGuard::Install(QLineEdit* box)
 
 SecretBoxGuard::SecretBoxGuard(QLineEdit* box) : QObject(box), m_box(box) {}
 
+void SecretBoxGuard::Wipe(QLineEdit* box)
+{
+    QString text = box->text();
+    QString shown = box->displayText();
+    WipeText(text);
+    WipeText(shown);
+    box->clear();
+}
+
+SecretBoxHold::SecretBoxHold(const QLineEdit* box) : m_text(box->text()), m_display(box->displayText()) {}
+
+SecretBoxHold::~SecretBoxHold()
+{
+    // Still shared: the box keeps it, and wipes or replaces it later. Not shared: only this holds it.
+    WipeUnsharedText(m_text);
+    WipeUnsharedText(m_display);
+}
+
 void SecretBoxGuard::copySelection(bool cut)
 {
     // A masked box gives nothing away, as the box itself would not.
     if (!m_box->hasSelectedText() || m_box->echoMode() != QLineEdit::Normal)
         return;
     SecretClipboard::instance().copy(m_box->selectedText());
-    if (cut && !m_box->isReadOnly())
+    if (cut && !m_box->isReadOnly()) {
+        const SecretBoxHold hold(m_box);
         m_box->del();
+    }
 }
 
 void SecretBoxGuard::takeBackSelection()
@@ -54,7 +76,11 @@ void SecretBoxGuard::showMenu(const QPoint& globalPos)
         action->disconnect();
         connect(action, &QAction::triggered, this, [this, cut] { copySelection(cut); });
     }
-    menu->exec(globalPos);
+    {
+        // Delete, Paste and Undo of the menu change the box too.
+        const SecretBoxHold hold(m_box);
+        menu->exec(globalPos);
+    }
     takeBackSelection();
 }
 
@@ -87,10 +113,17 @@ bool SecretBoxGuard::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove: {
+    case QEvent::MouseMove:
+    // Focus by Tab selects the whole text, and leaving the box deselects it: each lays out a new copy.
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
         // The box publishes its selection while it handles these: let it, then take it back at once.
         m_forwarding = true;
-        const bool handled = QCoreApplication::sendEvent(m_box, event);
+        bool handled = false;
+        {
+            const SecretBoxHold hold(m_box);
+            handled = QCoreApplication::sendEvent(m_box, event);
+        }
         m_forwarding = false;
         takeBackSelection();
         Q_UNUSED(handled);

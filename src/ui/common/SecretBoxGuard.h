@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class QLineEdit;
 
@@ -13,6 +14,8 @@ class SecretBoxGuard : public QObject
     Q_OBJECT
 public:
     static void Install(QLineEdit* box);
+    // Overwrites the box's text and the copy it shows in place, then empties it.
+    static void Wipe(QLineEdit* box);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -25,4 +28,20 @@ private:
 
     QLineEdit* m_box;
     bool m_forwarding = false;
+};
+
+// Holds a secret box's text and the copy it lays out for display while something changes the box (an
+// event it handles, a new echo mode). Qt gives back the copies it replaces without overwriting them; a
+// copy the box let go of meanwhile is held here alone and is overwritten when this goes.
+class SecretBoxHold
+{
+public:
+    explicit SecretBoxHold(const QLineEdit* box);
+    ~SecretBoxHold();
+    SecretBoxHold(const SecretBoxHold&) = delete;
+    SecretBoxHold& operator=(const SecretBoxHold&) = delete;
+
+private:
+    QString m_text;
+    QString m_display;
 };

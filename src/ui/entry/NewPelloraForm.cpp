@@ -173,6 +173,9 @@ bool TNewPellora_frm::OpenEntry(int PelloraIndex)
         cbUserName->setEditText(entry.UserName());
         // Known before the password shows, so that the stored password is not taken for a reuse.
         FOldPassword = entry.Pass();
+        // Masked before it is set: a box showing its text in clear lays out a copy of it, which Qt gives
+        // back unwiped when the box is masked.
+        SetPasswordMasked(true);
         bePassword->setText(entry.Pass());
         seDaysValid->setValue(entry.DaysValid());
         cbGroup->setEditText(entry.GroupName());
@@ -223,6 +226,7 @@ void TNewPellora_frm::SetUserNames(const QStringList& names)
 
 void TNewPellora_frm::SetPasswordMasked(bool masked)
 {
+    const SecretBoxHold hold(bePassword);
     bePassword->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     bShowPassword->setText(GetLangText(masked ? 34 : 35));
 }
@@ -421,12 +425,10 @@ void TNewPellora_frm::done(int result)
     // Nothing keeps running for a closed editor.
     m_iconWait.stop();
     m_iconFetch->Cancel();
-    // The old and the shown password leave memory with the dialog: the box's text shares its buffer
-    // with this copy, so wiping the copy wipes the box's own.
+    // The old and the shown password leave memory with the dialog: the old one (whose buffer the box's
+    // text may share), the history's, and the box's text and display copy are overwritten in place.
     WipeText(FOldPassword);
     m_history->Forget();
-    QString shown = bePassword->text();
-    WipeText(shown);
-    bePassword->clear();
+    SecretBoxGuard::Wipe(bePassword);
     QDialog::done(result);
 }

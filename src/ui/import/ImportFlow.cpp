@@ -4,6 +4,7 @@
 #include "app/MessageSeam.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
+#include "db/Savepoint.h"
 #include "db/import/ImportError.h"
 #include "db/import/Importer.h"
 #include "sync/ImportSource.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -32,14 +34,19 @@ void RunImport(TMainFormQV_frm& window)
     if (path.isEmpty())
         return;
 
-    ImportPlan plan;
+    // The file is read twice, for the preview and for the import, a piece at a time each: whatever its
+    // size, it is never held whole. What the preview showed must be what is imported.
+    const QFileInfo previewed(path);
+    const auto unchanged = [&] {
+        const QFileInfo now(path);
+        return now.size() == previewed.size() && now.lastModified() == previewed.lastModified();
+    };
     ImportReport preview;
     try {
         BusyCursor busy;
-        plan = ReadImportFile(path, ImportFormat::Auto, {});
         ImportOptions dryRun;
         dryRun.dryRun = true;
-        preview = ImportItems(plan, dryRun);
+        preview = ImportItems(*OpenImportFile(path, ImportFormat::Auto, {}), dryRun);
     } catch (const ImportError& error) {
         ShowError(error.message());
         return;
@@ -53,13 +60,23 @@ void RunImport(TMainFormQV_frm& window)
         return;
     try {
         BusyCursor busy;
-        ImportItems(plan, {});
+        if (!unchanged())
+            throw ImportError(GetLangText(675));
+        // A change while it is read undoes the import.
+        DbSavepoint whole(ConnectedMainConnection());
+        ImportItems(*OpenImportFile(path, ImportFormat::Auto, {}), {});
+        if (!unchanged())
+            throw ImportError(GetLangText(675));
+        whole.release();
         ConnectedMainConnection().commitRetaining();
+    } catch (const ImportError& error) {
+        ShowError(error.message());
+        return;
     } catch (const DbError& error) {
         ShowError(GetLangText(455) + QLatin1Char('\n') + error.message());
         return;
     }
     window.ReopenViews();
-    if (HoldsClearSecrets(plan.format) && AskYesNo(GetLangText(434)) && !QFile::remove(path))
+    if (HoldsClearSecrets(preview.format) && AskYesNo(GetLangText(434)) && !QFile::remove(path))
         ShowError(GetLangTextFmt(433, path));
 }

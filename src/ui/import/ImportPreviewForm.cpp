@@ -66,8 +66,6 @@ TImportPreview_frm::TImportPreview_frm(const QString& path, const ImportReport& 
                         this);
     tvItems->setObjectName(QStringLiteral("tvItems"));
     for (const ImportItem& item : report.imported) {
-        if (tvItems->rowCount() >= kPreviewRows)
-            break;
         const QString password = item.card                 ? GetLangText(439)
                                  : item.password.isEmpty() ? QString()
                                                            : MaskText();
@@ -76,9 +74,9 @@ TImportPreview_frm::TImportPreview_frm(const QString& path, const ImportReport& 
     tvItems->resizeColumnsToContents();
     layout->addWidget(tvItems, 3);
 
-    const size_t leftOut = report.skipped.size() + report.duplicates.size();
-    lLeftOut = new QLabel(GetLangTextFmt(430, QString::number(report.skipped.size())) + QStringLiteral(", ") +
-                              GetLangTextFmt(431, QString::number(report.duplicates.size())),
+    const int leftOut = report.skippedCount + report.duplicateCount;
+    lLeftOut = new QLabel(GetLangTextFmt(430, QString::number(report.skippedCount)) + QStringLiteral(", ") +
+                              GetLangTextFmt(431, QString::number(report.duplicateCount)),
                           this);
     lLeftOut->setObjectName(QStringLiteral("lLeftOut"));
     layout->addWidget(lLeftOut);
@@ -88,6 +86,10 @@ TImportPreview_frm::TImportPreview_frm(const QString& path, const ImportReport& 
     for (const auto* list : {&report.skipped, &report.duplicates})
         for (const SkippedItem& item : *list)
             addRow(tvLeftOut, {lineOf(item.line), item.title, item.reason});
+    // The report lists the first rows of each kind; the rest are counted.
+    const int unlisted = leftOut - int(report.skipped.size() + report.duplicates.size());
+    if (unlisted > 0)
+        addRow(tvLeftOut, {QString(), GetLangTextFmt(674, QString::number(unlisted)), QString()});
     tvLeftOut->resizeColumnsToContents();
     tvLeftOut->setVisible(leftOut > 0);
     layout->addWidget(tvLeftOut, 1);

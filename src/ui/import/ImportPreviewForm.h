@@ -17,9 +17,6 @@ public:
     // report: the result of a dry run of the import.
     TImportPreview_frm(const QString& path, const ImportReport& report, QWidget* parent = nullptr);
 
-    // How many items the table shows at most.
-    static constexpr int kPreviewRows = 50;
-
     QLabel* lSummary = nullptr;
     QTableWidget* tvItems = nullptr;
     QLabel* lLeftOut = nullptr;
