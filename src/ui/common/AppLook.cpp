@@ -1,5 +1,6 @@
 #include "ui/common/AppLook.h"
 
+#include "ui/common/IconButtonNames.h"
 #include "ui/common/UiResources.h"
 #include "ui/theme/ThemedIcon.h"
 
@@ -36,6 +37,7 @@ void ApplyAppLook()
     QApplication::setStyle(new TrelvaniStyle);
     ThemeManager::instance().apply(ThemeChoice::Light);
     QApplication::setWindowIcon(ProgramIcon());
+    InstallIconButtonNames();
     g_baseFont = QApplication::font();
     g_baseFontKnown = true;
     g_touchMode = false;

@@ -26,6 +26,9 @@ QMessageBox::StandardButton GuiMessages::run(QMessageBox::Icon icon, const QStri
 {
     QMessageBox box(icon, title(), VisibleText(text, true), buttons, owner());
     box.setTextFormat(Qt::PlainText);
+    // A screen reader announces the box by its title and reads its text as the description.
+    box.setAccessibleName(title());
+    box.setAccessibleDescription(box.text());
     if (safeAnswer != QMessageBox::NoButton) {
         box.setDefaultButton(safeAnswer);
         box.setEscapeButton(safeAnswer);

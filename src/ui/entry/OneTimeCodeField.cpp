@@ -59,6 +59,8 @@ void TOneTimeCodeField::TranslateForm()
     bShowOneTimeCode->setText(GetLangText(eOneTimeCode->echoMode() == QLineEdit::Normal ? 35 : 34));
     bSetUpOneTimeCode->setText(GetLangText(739));
     bRemoveOneTimeCode->setText(GetLangText(740));
+    // The row's caption names the set-up button; the field itself gets the same name.
+    eOneTimeCode->setAccessibleName(GetLangText(730));
     refresh();
 }
 

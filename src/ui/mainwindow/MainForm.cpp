@@ -16,6 +16,7 @@
 #include "ui/mainwindow/DetailsRegion.h"
 #include "ui/mainwindow/ItemEditors.h"
 #include "ui/mainwindow/MainCommands.h"
+#include "ui/mainwindow/MainFocusRegions.h"
 #include "ui/mainwindow/MainTray.h"
 #include "ui/mainwindow/QuickFilterPanel.h"
 #include "ui/reports/HealthFlow.h"
@@ -65,6 +66,7 @@ TMainFormQV_frm::TMainFormQV_frm(const QStringList& arguments, QWidget* parent) 
     Commands = new TMainCommands(this);
     BuildLayout();
     ConnectCommands();
+    InstallMainFocusRegions(*this);
     FormCreate(arguments);
 }
 
@@ -301,6 +303,7 @@ void TMainFormQV_frm::TranslateForm()
     Commands->TranslateForm();
     MainRibbon->TranslateForm();
     cxgPellora->TranslateForm();
+    QuickFilterPanel->TranslateForm();
     Details->TranslateForm();
     UpdateRecordCount();
 }

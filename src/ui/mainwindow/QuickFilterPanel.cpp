@@ -1,5 +1,7 @@
 #include "ui/mainwindow/QuickFilterPanel.h"
 
+#include "app/Language.h"
+
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,11 +33,28 @@ TQuickFilterPanel::TQuickFilterPanel(QWidget* parent) : QWidget(parent)
         button->setProperty("tag", filter.tag);
         button->setAutoRaise(true);
         button->setFixedSize(28, 20);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reachable by Tab and F6, as every command is for people who work without a mouse.
+        button->setFocusPolicy(Qt::TabFocus);
         connect(button, &QToolButton::clicked, this,
                 [this, filter] { Q_EMIT filterClicked(filter.caption, filter.tag); });
         layout->addWidget(button);
         m_buttons << button;
     }
     layout->addStretch(1);
+}
+
+void TQuickFilterPanel::TranslateForm()
+{
+    setAccessibleName(GetLangText(906));
+    for (QToolButton* button : m_buttons) {
+        const QString caption = button->text();
+        if (caption == QLatin1String("#")) {
+            button->setAccessibleName(GetLangText(908));
+            continue;
+        }
+        QStringList letters;
+        for (QChar letter : caption)
+            letters << QString(letter.toUpper());
+        button->setAccessibleName(GetLangTextFmt(907, letters.join(QStringLiteral(", "))));
+    }
 }

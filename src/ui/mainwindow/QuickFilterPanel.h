@@ -20,6 +20,8 @@ public:
     };
     static const QList<Filter>& Filters();
     QList<QToolButton*> Buttons() const { return m_buttons; }
+    // The names a screen reader gives the column and each button ("Titles starting with A, B").
+    void TranslateForm();
 
 Q_SIGNALS:
     // qfAClick: one handler for every button, told apart by caption and tag.

@@ -20,6 +20,7 @@
 #include "ui/common/WindowLanguage.h"
 #include "ui/options/BrowserOptionsPage.h"
 #include "ui/options/SecretServicePage.h"
+#include "ui/options/ThemeOption.h"
 
 #include <QRegularExpressionValidator>
 
@@ -117,6 +118,8 @@ void TOptions_frm::TranslateForm()
     ui->lClearPasswordHistory->setText(withColon(223));
     ui->bClearPasswordHistory->setText(GetLangText(224));
     ui->lLanguage->setText(withColon(103));
+    ui->lTheme->setText(withColon(900));
+    TranslateThemeBox(ui->cbTheme);
     ui->cbUseLiveSync->setText(GetLangText(163));
     ui->bTestConnect->setText(GetLangText(164));
     ui->lFTPHost->setText(withColon(166));
@@ -157,6 +160,7 @@ void TOptions_frm::LoadSettings()
     ui->cbLockDatabaseOnMinimize->setChecked(flag(QStringLiteral("LockDatabaseOnMinimize")));
     ui->cbLockWhenInactive->setChecked(flag(QStringLiteral("LockWhenInactive")));
     ui->seLockMinutes->setValue(ReadSettingInt(QStringLiteral("LockAfterMinutes"), kOptions));
+    SelectStoredTheme(ui->cbTheme);
 
     ui->cbUseLiveSync->setChecked(ReadSettingBool(QStringLiteral("Use FTPSync"), kFtpSync, false));
     const FtpSettings ftp = LoadFtpSettings();
@@ -257,6 +261,7 @@ void TOptions_frm::SaveSettings()
     if (!IsUsbMode() && SetWindowsStartup(ui->cbWindowsStartup->isChecked()))
         writeFlag(QStringLiteral("WindowsStartup"), ui->cbWindowsStartup->isChecked());
     writeFlag(QStringLiteral("HideCreditCards"), ui->cbHideCreditCards->isChecked());
+    StoreSelectedTheme(ui->cbTheme);
     WriteSettingBool(QStringLiteral("Use FTPSync"), kFtpSync, ui->cbUseLiveSync->isChecked());
 
     FtpSettings ftp = TrimmedFtpSettings(TypedFtpSettings());

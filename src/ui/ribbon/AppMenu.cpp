@@ -17,20 +17,13 @@ AppMenu::AppMenu(QWidget* parent) : QFrame(parent, Qt::Popup)
     setObjectName(QStringLiteral("appmenuPellora"));
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, Look::Border());
-    colours.setColor(QPalette::Window, Qt::white);
-    setPalette(colours);
 
     m_entries = new QVBoxLayout;
     m_entries->setContentsMargins(4, 4, 4, 4);
     m_entries->setSpacing(0);
-    auto* footerBox = new QFrame(this);
-    footerBox->setAutoFillBackground(true);
-    QPalette footerColours = footerBox->palette();
-    footerColours.setColor(QPalette::Window, Look::Chrome());
-    footerBox->setPalette(footerColours);
-    m_footer = new QHBoxLayout(footerBox);
+    m_footerBox = new QFrame(this);
+    m_footerBox->setAutoFillBackground(true);
+    m_footer = new QHBoxLayout(m_footerBox);
     m_footer->setContentsMargins(6, 4, 6, 4);
     m_footer->addStretch(1);
 
@@ -38,7 +31,39 @@ AppMenu::AppMenu(QWidget* parent) : QFrame(parent, Qt::Popup)
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     layout->addLayout(m_entries);
-    layout->addWidget(footerBox);
+    layout->addWidget(m_footerBox);
+    applyColours();
+}
+
+void AppMenu::applyColours()
+{
+    const ThemeColours& theme = CurrentColours();
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, theme.border);
+    colours.setColor(QPalette::Window, theme.panel);
+    setPalette(colours);
+    QPalette footerColours = m_footerBox->palette();
+    footerColours.setColor(QPalette::Window, theme.window);
+    m_footerBox->setPalette(footerColours);
+    for (QFrame* line : m_lines) {
+        QPalette lineColours = line->palette();
+        lineColours.setColor(QPalette::WindowText, theme.border);
+        line->setPalette(lineColours);
+    }
+    // The entries' captions are text, not lines: they take the theme's text colour.
+    for (const auto& [button, command] : m_buttons) {
+        QPalette buttonColours = button->palette();
+        buttonColours.setColor(QPalette::ButtonText, theme.text);
+        buttonColours.setColor(QPalette::WindowText, theme.text);
+        button->setPalette(buttonColours);
+    }
+}
+
+void AppMenu::showEvent(QShowEvent* event)
+{
+    // The theme may have changed since the menu was last open.
+    applyColours();
+    QFrame::showEvent(event);
 }
 
 QToolButton* AppMenu::makeButton(QAction* command, bool large)
@@ -85,10 +110,9 @@ void AppMenu::addSeparator()
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    QPalette colours = line->palette();
-    colours.setColor(QPalette::WindowText, Look::Border());
-    line->setPalette(colours);
+    m_lines.push_back(line);
     m_entries->addWidget(line);
+    applyColours();
 }
 
 void AppMenu::addFooterCommand(QAction* command)

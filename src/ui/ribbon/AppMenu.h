@@ -24,8 +24,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The panel, its foot and its lines in the colours of the theme in use.
+    void applyColours();
     QToolButton* makeButton(QAction* command, bool large);
     // Gives every entry a letter to reach it by; inside the open menu the letter alone chooses it.
     void updateMnemonics();
@@ -34,4 +37,6 @@ private:
 
     QVBoxLayout* m_entries;
     QHBoxLayout* m_footer;
+    QFrame* m_footerBox;
+    std::vector<QFrame*> m_lines;
 };
