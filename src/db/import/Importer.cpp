@@ -1,23 +1,20 @@
 #include "db/import/Importer.h"
 
-#include "db/import/IdentityTable.h"
-#include "db/import/ImportReader.h"
-
 #include "app/Language.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
-#include "db/Keys.h"
 #include "db/NotesLimit.h"
 #include "db/PelloraCard.h"
 #include "db/Savepoint.h"
 #include "db/Statement.h"
 #include "db/SyncFlag.h"
+#include "db/import/IdentityTable.h"
+#include "db/import/ImportEntryWriter.h"
+#include "db/import/ImportReader.h"
 #include "security/MasterKey.h"
 #include "security/ParallelCipher.h"
 #include "security/UnsharedText.h"
 
-#include <QDate>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -72,84 +69,6 @@ QString refusal(const ImportItem& item)
         return NotesTooLongText();
     return {};
 }
-
-// The entries' secrets, encrypted on every core before the rows are written: four per entry (user name,
-// password, notes, and the password again for its history row, each with its own random seed).
-struct EncryptedEntries
-{
-    explicit EncryptedEntries(const std::vector<ImportItem>& entries)
-    {
-        std::vector<QString> plain;
-        plain.reserve(entries.size() * 4);
-        for (const ImportItem& item : entries)
-            for (const QString* value : {&item.userName, &item.password, &item.notes, &item.password})
-                plain.push_back(*value);
-        stored = EncryptTexts(plain, GetDbKey());
-    }
-    const QString& userName(size_t i) const { return stored[i * 4]; }
-    const QString& password(size_t i) const { return stored[i * 4 + 1]; }
-    const QString& notes(size_t i) const { return stored[i * 4 + 2]; }
-    const QString& history(size_t i) const { return stored[i * 4 + 3]; }
-    std::vector<QString> stored;
-};
-
-// Writes new entries a batch at a time under keys max + 1, max + 2, ...: one writer holds the database,
-// so the keys are read once instead of once a row.
-class EntryWriter
-{
-public:
-    explicit EntryWriter(DbConnection& connection)
-        : m_connection(connection), m_insert(connection), m_history(connection)
-    {
-        m_insert.setSql(
-            QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, DAYSVALID, "
-                           "GROUPNAME, URL, COMMENT, SYNCVERSION) values (:PELLORAINDEX, :TITLE, :USERNAME, "
-                           ":PASS, :DAYSVALID, :GROUPNAME, :URL, :COMMENT, 0)"));
-        // The first password of a new entry is its history's row 0, as a save from the editor makes it.
-        m_history.setSql(
-            QStringLiteral("insert into PELLORA_HISTORY (PELLORAINDEX, LISTNR, PASS, MODIFIEDDATE) "
-                           "values (:PELLORAINDEX, 0, :PASS, :MODIFIEDDATE)"));
-    }
-
-    void write(const std::vector<ImportItem>& entries)
-    {
-        if (entries.empty())
-            return;
-        if (m_next < 0)
-            m_next = NextKey(m_connection, QStringLiteral("PELLORA_MAIN"), QStringLiteral("PELLORAINDEX"));
-        if (m_next + qint64(entries.size()) - 1 > std::numeric_limits<int>::max())
-            throw DbError(GetLangText(455));
-        const EncryptedEntries encrypted(entries);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const ImportItem& item = entries[i];
-            const int key = int(m_next++);
-            DbParams& p = m_insert.params();
-            p.setInteger(QStringLiteral("PELLORAINDEX"), key);
-            p.setText(QStringLiteral("TITLE"), item.title);
-            p.setText(QStringLiteral("USERNAME"), encrypted.userName(i));
-            p.setText(QStringLiteral("PASS"), encrypted.password(i));
-            p.setInteger(QStringLiteral("DAYSVALID"), item.daysValid);
-            p.setText(QStringLiteral("GROUPNAME"), item.group);
-            p.setText(QStringLiteral("URL"), item.url);
-            p.setMemo(QStringLiteral("COMMENT"), encrypted.notes(i));
-            m_insert.execute();
-            // A blank password has no history row, as in the editor.
-            if (item.password.trimmed().isEmpty())
-                continue;
-            m_history.params().setInteger(QStringLiteral("PELLORAINDEX"), key);
-            m_history.params().setText(QStringLiteral("PASS"), encrypted.history(i));
-            m_history.params().setDate(QStringLiteral("MODIFIEDDATE"), m_today);
-            m_history.execute();
-        }
-    }
-
-private:
-    DbConnection& m_connection;
-    DbStatement m_insert;
-    DbStatement m_history;
-    qint64 m_next = -1;
-    const QDate m_today = QDate::currentDate();
-};
 
 void writeCard(const ImportItem& item)
 {
@@ -206,7 +125,7 @@ ImportReport ImportItems(ImportReader& reader, const ImportOptions& options)
 
     IdentityTable identities = existingIdentities(batchSize);
     std::optional<DbSavepoint> savepoint;
-    std::optional<EntryWriter> writer;
+    std::optional<ImportEntryWriter> writer;
     if (!options.dryRun) {
         savepoint.emplace(ConnectedMainConnection());
         writer.emplace(ConnectedMainConnection());
@@ -245,13 +164,14 @@ ImportReport ImportItems(ImportReader& reader, const ImportOptions& options)
         }
         batch.push_back(std::move(item));
         if (batch.size() >= batchSize) {
-            writer->write(batch);
-            batch.clear();
+            writer->add(std::move(batch));
+            batch = {};
         }
     }
     if (options.dryRun)
         return report;
-    writer->write(batch);
+    writer->add(std::move(batch));
+    writer->finish();
     if (report.entries > 0)
         MarkNeedsSync();
     savepoint->release();
