@@ -31,7 +31,7 @@ CliResult RunCli(const QStringList& arguments, const QByteArray& input)
 }
 
 bool RunKilledAtWrite(const QString& program, const QStringList& arguments, const QByteArray& input,
-                      const QString& filePattern, long killAt)
+                      const QString& filePattern, long killAt, bool quiet)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TRELVANI_KILL_AT_WRITE_LIBRARY));
@@ -56,7 +56,7 @@ bool RunKilledAtWrite(const QString& program, const QStringList& arguments, cons
         return true;
     }
     EXPECT_EQ(process.exitCode(), 0) << errors.toStdString();
-    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+    EXPECT_TRUE(errors.isEmpty() || !quiet) << errors.toStdString();
     return false;
 }
 

@@ -19,9 +19,9 @@ CliResult RunCli(const QStringList& arguments, const QByteArray& input = {});
 // Runs a program (trelvani-cli when program is empty) with a library preloaded that kills it with
 // SIGKILL just before its killAt-th page write to a file whose path matches filePattern (shell
 // wildcards). True when it was killed; false, and a test failure unless it ended with status 0 and
-// nothing on standard error, when it ran to its end first.
+// nothing on standard error (anything, when quiet is false), when it ran to its end first.
 bool RunKilledAtWrite(const QString& program, const QStringList& arguments, const QByteArray& input,
-                      const QString& filePattern, long killAt);
+                      const QString& filePattern, long killAt, bool quiet = true);
 // Lines of text input, each ended by a line feed.
 QByteArray Lines(const QStringList& lines);
 
