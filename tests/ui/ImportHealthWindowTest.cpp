@@ -85,6 +85,46 @@ TEST_F(ImportHealthWindow, CancelledPreviewWritesNothingAndAFaultyFileSaysWhy)
     EXPECT_TRUE(messages.contains(GetLangTextFmt(425, QStringLiteral("1"))));
 }
 
+// The file is read again for the import: a file changed while the preview was open is not imported,
+// since the preview showed something else.
+TEST_F(ImportHealthWindow, AFileChangedAfterThePreviewIsNotImported)
+{
+    messages.fileNames.push_back(csv);
+    {
+        ScriptedDialogs script([&](QDialog&) {
+            WriteTextFile(csv, "name,url,username,password\nOther,https://other.example,bob,Pw\n");
+            return int(QDialog::Accepted);
+        });
+        window.Commands->miImport->trigger();
+    }
+    EXPECT_TRUE(messages.contains(GetLangText(675)));
+    EXPECT_EQ(window.ListOf(0)->rowCount(), 0);
+    EXPECT_TRUE(messages.questions.isEmpty()); // no offer to delete a file that was not imported
+}
+
+// Past the listed left-out rows the preview says how many more there are.
+TEST_F(ImportHealthWindow, ThePreviewCountsTheLeftOutRowsItDoesNotList)
+{
+    QByteArray data = "name,url,username,password\n";
+    for (size_t i = 0; i < kListedLeftOut + 5; ++i)
+        data += ",,nobody,pw\n";
+    WriteTextFile(csv, data + "Mail,https://mail.example,ann,Pw\n");
+    messages.fileNames.push_back(csv);
+    QString last;
+    int rows = 0;
+    {
+        ScriptedDialogs script([&](QDialog& dialog) {
+            auto* preview = qobject_cast<TImportPreview_frm*>(&dialog);
+            rows = preview->tvLeftOut->rowCount();
+            last = preview->tvLeftOut->item(rows - 1, 2)->text();
+            return int(QDialog::Rejected);
+        });
+        window.Commands->miImport->trigger();
+    }
+    EXPECT_EQ(rows, int(kListedLeftOut) + 1);
+    EXPECT_EQ(last, GetLangTextFmt(674, QStringLiteral("5")));
+}
+
 TEST_F(ImportHealthWindow, HealthReportListsFindingsWithoutPasswords)
 {
     messages.fileNames.push_back(csv);

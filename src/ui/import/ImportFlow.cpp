@@ -37,9 +37,11 @@ void RunImport(TMainFormQV_frm& window)
     // The file is read twice, for the preview and for the import, a piece at a time each: whatever its
     // size, it is never held whole. What the preview showed must be what is imported.
     const QFileInfo previewed(path);
+    const qint64 size = previewed.size();
+    const QDateTime modified = previewed.lastModified();
     const auto unchanged = [&] {
         const QFileInfo now(path);
-        return now.size() == previewed.size() && now.lastModified() == previewed.lastModified();
+        return now.size() == size && now.lastModified() == modified;
     };
     ImportReport preview;
     try {

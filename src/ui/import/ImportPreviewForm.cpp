@@ -89,7 +89,7 @@ TImportPreview_frm::TImportPreview_frm(const QString& path, const ImportReport& 
     // The report lists the first rows of each kind; the rest are counted.
     const int unlisted = leftOut - int(report.skipped.size() + report.duplicates.size());
     if (unlisted > 0)
-        addRow(tvLeftOut, {QString(), GetLangTextFmt(674, QString::number(unlisted)), QString()});
+        addRow(tvLeftOut, {QString(), QString(), GetLangTextFmt(674, QString::number(unlisted))});
     tvLeftOut->resizeColumnsToContents();
     tvLeftOut->setVisible(leftOut > 0);
     layout->addWidget(tvLeftOut, 1);
