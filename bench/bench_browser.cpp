@@ -1,5 +1,6 @@
 // get-logins for one page in a database of 10,000 entries, against reading the plain columns of the
-// whole list (the select every answer needs) and one field decryption, measured in the same run.
+// whole list and one field decryption, measured in the same run: once with the links in memory (the
+// usual case), once right after an entry changed (the links are read again).
 #include "BenchSupport.h"
 
 #include "db/Query.h"
@@ -84,21 +85,44 @@ struct Browser
 
 Browser* g_browser = nullptr;
 
+QJsonObject getLogins()
+{
+    return {{"action", "get-logins"},
+            {"url", "https://login.shop.example/account"},
+            {"keys",
+             QJsonArray{QJsonObject{{"id", g_browser->id},
+                                    {"key", QString::fromLatin1(g_browser->idKeys.publicKey.toBase64())}}}}};
+}
+
 void BM_GetLogins(benchmark::State& state)
 {
-    const QJsonObject request{
-        {"action", "get-logins"},
-        {"url", "https://login.shop.example/account"},
-        {"keys",
-         QJsonArray{QJsonObject{{"id", g_browser->id},
-                                {"key", QString::fromLatin1(g_browser->idKeys.publicKey.toBase64())}}}}};
+    const QJsonObject request = getLogins();
+    g_browser->send(request); // the links come into memory
     for (auto _ : state) {
         const QJsonObject answer = g_browser->send(request);
         if (answer.value("entries").toArray().size() != 3)
             state.SkipWithError("wrong answer");
     }
 }
-BENCHMARK(BM_GetLogins)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_GetLogins)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// Each request follows a change of an entry (untimed), as after an edit or a sync merge.
+void BM_GetLoginsAfterAChange(benchmark::State& state)
+{
+    const QJsonObject request = getLogins();
+    DbStatement touch(dm1->MainConnection);
+    touch.setSql(QStringLiteral("update PELLORA_MAIN set DAYSVALID = DAYSVALID where PELLORAINDEX = 1"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        touch.execute();
+        dm1->MainConnection.commitRetaining();
+        state.ResumeTiming();
+        const QJsonObject answer = g_browser->send(request);
+        if (answer.value("entries").toArray().size() != 3)
+            state.SkipWithError("wrong answer");
+    }
+}
+BENCHMARK(BM_GetLoginsAfterAChange)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ReadPlainColumns(benchmark::State& state)
 {
@@ -133,14 +157,20 @@ int main(int argc, char** argv)
     g_browser = &browser;
     SecondsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double logins = reporter.wall["BM_GetLogins"];
-    const double plain = reporter.wall["BM_ReadPlainColumns"];
     const double field = reporter.cpu["BM_OneFieldDecryption"];
-    if (logins > 0 && plain > 0 && field > 0)
-        std::printf(
-            "get-logins, 10000 entries, 3 matches: %.2f ms (goal 20 ms) = %.2f x reading the list's plain "
-            "columns (%.2f ms), %.0f field decryptions\n",
-            logins * 1e3, logins / plain, plain * 1e3, logins / field);
+    for (const char* name : {"BM_GetLogins", "BM_GetLoginsAfterAChange"}) {
+        const double wall = reporter.wall[name];
+        const double cpu = reporter.cpu[name];
+        const double plainWall = reporter.wall["BM_ReadPlainColumns"];
+        const double plainCpu = reporter.cpu["BM_ReadPlainColumns"];
+        if (wall > 0 && plainWall > 0 && plainCpu > 0 && field > 0)
+            std::printf(
+                "%s, 10000 entries, 3 matches: %.2f ms wall / %.2f ms CPU (goal 20 ms) = %.3f x "
+                "reading the list's plain columns (%.2f ms wall / %.2f ms CPU) in wall time, %.3f x in "
+                "CPU time, %.0f field decryptions\n",
+                name, wall * 1e3, cpu * 1e3, wall / plainWall, plainWall * 1e3, plainCpu * 1e3,
+                cpu / plainCpu, cpu / field);
+    }
     DataModuleDestroy();
     return 0;
 }

@@ -336,6 +336,7 @@ qint64 execute(DbConnection& connection, const QString& sql, const DbParams& par
             cursor->close(&st);
             cursor.forget();
         } else {
+            connection.noteWrite();
             statement->execute(&st, transaction, in.meta.get(), inBuffer, outCount ? out.get() : nullptr,
                                outCount ? outBuffer.data() : nullptr);
             if (outCount)
@@ -427,6 +428,7 @@ qint64 DbRepeatedStatement::execute()
         FB_TRY
         IStatement* statement = m_prepared->statement.get();
         Input in = bindInput(statement, attachment, transaction, m_names, m_params, utf8, st);
+        m_connection.noteWrite();
         statement->execute(&st, transaction, in.meta.get(), in.buffer.empty() ? nullptr : in.buffer.data(),
                            nullptr, nullptr);
         affected = static_cast<qint64>(statement->getAffectedRecords(&st));

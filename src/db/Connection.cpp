@@ -1,11 +1,13 @@
 #include "db/Connection.h"
 
+#include "app/ChildDescriptors.h"
 #include "db/DatabasePath.h"
 #include "db/FbApi.h"
 #include "db/StatementCache.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <atomic>
 
 using namespace Firebird;
 
@@ -53,7 +55,39 @@ void addCreationParams(IXpbBuilder* dpb, fb::Status& st, const QStringList& line
     }
 }
 
+std::atomic<quint64> g_writeGeneration{0};
+
+// Changes the generation before and after a change becomes visible, so that a reader on another thread
+// that read the number in between reads again later.
+struct GenerationBump
+{
+    explicit GenerationBump(bool on) : on(on)
+    {
+        if (on)
+            ++g_writeGeneration;
+    }
+    ~GenerationBump()
+    {
+        if (on)
+            ++g_writeGeneration;
+    }
+    GenerationBump(const GenerationBump&) = delete;
+    GenerationBump& operator=(const GenerationBump&) = delete;
+    bool on;
+};
+
 } // namespace
+
+quint64 DbWriteGeneration()
+{
+    return g_writeGeneration.load();
+}
+
+void DbConnection::noteWrite()
+{
+    m_wrote = true;
+    ++g_writeGeneration;
+}
 
 DbConnection::DbConnection() = default;
 
@@ -87,6 +121,7 @@ void DbConnection::connect()
 void DbConnection::attach(bool create)
 {
     disconnect();
+    const GenerationBump bump(true);
     if (m_database.trimmed().isEmpty())
         throw DbError(QStringLiteral("No database file name given."));
     const bool local = isLocal();
@@ -117,6 +152,8 @@ void DbConnection::attach(bool create)
     m_attachment = create ? provider->createDatabase(&st, target.constData(), length, buffer)
                           : provider->attachDatabase(&st, target.constData(), length, buffer);
     FB_CATCH(QString())
+    // The engine's descriptors of the file and its locks stay out of the programs we start.
+    KeepDescriptorsFromChildren();
 
     if (create && local)
         QFile::setPermissions(m_database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -126,6 +163,7 @@ void DbConnection::disconnect()
 {
     if (!m_attachment)
         return;
+    const GenerationBump bump(true);
     // Prepared statements belong to the attachment: they go before it does.
     ReleaseStatements(*this);
     if (m_transaction) {
@@ -147,6 +185,7 @@ void DbConnection::disconnect()
         }
         m_transaction = nullptr;
     }
+    m_wrote = false;
     fb::Status st;
     try {
         m_attachment->detach(&st);
@@ -175,6 +214,8 @@ void DbConnection::endTransaction(bool commit)
         throw DbError(QStringLiteral("No transaction is active."));
     fb::Status st;
     FB_TRY
+    const GenerationBump bump(m_wrote);
+    m_wrote = false;
     if (commit)
         m_transaction->commit(&st);
     else
@@ -199,6 +240,8 @@ void DbConnection::commitRetaining()
     if (!m_transaction)
         throw DbError(QStringLiteral("No transaction is active."));
     fb::Status st;
+    const GenerationBump bump(m_wrote);
+    m_wrote = false;
     FB_TRY
     m_transaction->commitRetaining(&st);
     FB_CATCH(QString())

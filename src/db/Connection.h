@@ -68,6 +68,8 @@ public:
     Firebird::ITransaction* transactionForStatement(bool* started);
     // Ends a transaction that transactionForStatement started, as auto-commit asks.
     void finishStatement(bool started, bool succeeded);
+    // A statement that may change data runs now (see DbWriteGeneration).
+    void noteWrite();
 
 private:
     void attach(bool create);
@@ -83,4 +85,12 @@ private:
 
     Firebird::IAttachment* m_attachment = nullptr;
     Firebird::ITransaction* m_transaction = nullptr;
+    bool m_wrote = false; // the open transaction ran a statement that may change data
 };
+
+// A number that changes whenever what any connection of this process reads may have changed: a
+// statement that may write, the commit or rollback of a transaction that ran one, a connect and a
+// disconnect. Caches of database contents compare it instead of reading the tables again; reading
+// it before the read that fills the cache is what makes them safe. Other processes cannot write a
+// local file while it is open here (the engine opens it exclusively); a server's database they can.
+quint64 DbWriteGeneration();

@@ -1,5 +1,6 @@
 #include "db/DbService.h"
 
+#include "app/ChildDescriptors.h"
 #include "app/Language.h"
 #include "app/WaitSeam.h"
 #include "db/DatabasePath.h"
@@ -52,6 +53,8 @@ public:
     }
     ~Service()
     {
+        // What the engine opened for the service (a backup, a restored file) stays out of children.
+        KeepDescriptorsFromChildren();
         if (!m_service)
             return;
         // A successful detach releases the interface itself; after a failed one, drop our reference.

@@ -1,7 +1,9 @@
 #include "sync/ChangeMasterPassword.h"
 #include "db/ChangeDbPassword.h"
+#include "db/DataModule.h"
 #include "db/DbSettings.h"
 #include "security/MasterKey.h"
+#include "sync/BrowserAssociationsSetting.h"
 #include "sync/FtpSettingsStore.h"
 
 bool ChangeMasterPassword(const QString& oldPassword, const QString& newPassword, const QString& confirmation)
@@ -11,5 +13,7 @@ bool ChangeMasterPassword(const QString& oldPassword, const QString& newPassword
         return false;
     RekeyFtpPasswords(oldKey, GetDbKey());
     RekeyDbPassword(oldKey, GetDbKey());
+    if (dm1 != nullptr)
+        RekeyBrowserAssociations(dm1->MainConnection.database(), oldKey, GetDbKey());
     return true;
 }

@@ -1,6 +1,5 @@
 #include "integration/browser/BrowserRecords.h"
 
-#include "app/Settings.h"
 #include "db/DataModule.h"
 #include "db/PelloraMain.h"
 #include "db/Query.h"
@@ -9,10 +8,7 @@
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
 #include "security/PasswordGenerator.h"
-
-#include <QCryptographicHash>
-
-const char* const kBrowserSection = "Options/Browser";
+#include "sync/BrowserAssociationsSetting.h"
 
 BrowserRecords::BrowserRecords(Hooks hooks) : m_hooks(std::move(hooks)) {}
 
@@ -32,7 +28,12 @@ std::vector<BrowserLink> BrowserRecords::links(const QStringList& hints)
 {
     std::vector<BrowserLink> list;
     try {
-        DbQuery query(ConnectedMainConnection());
+        DbConnection& connection = ConnectedMainConnection();
+        if (connection.isLocal())
+            return m_index.Find(connection, hints);
+        // Other programs may write a server's database at any time: its engine filters each request.
+        m_index.Clear();
+        DbQuery query(connection);
         // The engine leaves out the links that cannot serve the page, so only a few rows are read.
         QStringList conditions;
         for (int i = 0; i < hints.size(); ++i)
@@ -55,6 +56,7 @@ std::vector<BrowserLink> BrowserRecords::links(const QStringList& hints)
             list.push_back(std::move(link));
         }
     } catch (const std::exception&) {
+        m_index.Clear();
         list.clear();
     }
     return list;
@@ -139,31 +141,14 @@ QStringList BrowserRecords::groups()
     return names;
 }
 
-QString BrowserRecords::associationsName() const
-{
-    return QStringLiteral("Associations ") +
-           QString::fromLatin1(
-               QCryptographicHash::hash(identity(), QCryptographicHash::Sha256).toHex().left(16));
-}
-
 QByteArray BrowserRecords::associations()
 {
-    const QString stored = ReadSettingStr(associationsName(), QLatin1String(kBrowserSection));
-    const QString key = GetDbKey();
-    QString clear;
-    // A value that does not decrypt under this database's key (another key, a hand edit) holds none.
-    if (stored.isEmpty() || key.isEmpty() || !DecryptCheckedText(stored, key, clear))
-        return QByteArray();
-    return clear.toUtf8();
+    return ReadBrowserAssociations(QString::fromUtf8(identity()), GetDbKey());
 }
 
 bool BrowserRecords::storeAssociations(const QByteArray& clear)
 {
-    const QString key = GetDbKey();
-    if (key.isEmpty())
-        return false;
-    return WriteSettingStr(associationsName(), QLatin1String(kBrowserSection),
-                           EncryptText(QString::fromUtf8(clear), key));
+    return StoreBrowserAssociations(QString::fromUtf8(identity()), GetDbKey(), clear);
 }
 
 QString BrowserRecords::generatePassword()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "integration/browser/BrowserDatabase.h"
+#include "integration/browser/BrowserLinkIndex.h"
 
 class TPellora_Main;
 
@@ -41,9 +42,7 @@ public:
 
 private:
     bool save(TPellora_Main& entry, bool history);
-    QString associationsName() const;
 
     Hooks m_hooks;
+    BrowserLinkIndex m_index;
 };
-
-extern const char* const kBrowserSection;
