@@ -79,11 +79,7 @@ protected:
     void start(int integration)
     {
         WriteSettingInt(QStringLiteral("BrowserIntegration"), kOptions, integration);
-        ScriptedDialogs logon(
-            [](QDialog& dialog) { return AnswerLogon(dialog, QString::fromLatin1(kTestMasterPassword)); });
-        window = std::make_unique<TMainFormQV_frm>();
-        window->show();
-        QCoreApplication::sendPostedEvents();
+        window = OpenWindowLoggedOn();
         ASSERT_TRUE(Session::IsLoggedOn());
     }
 
@@ -123,15 +119,7 @@ protected:
         return QJsonDocument::fromJson(output).object();
     }
 
-    QStringList windowTitles() const
-    {
-        QStringList titles;
-        ItemListModel* list = window->ListOf(0);
-        const int column = list->definition().listColumns.indexOf(QStringLiteral("TITLE"));
-        for (int row = 0; row < list->rowCount(); ++row)
-            titles.append(list->index(row, column).data().toString());
-        return titles;
-    }
+    QStringList windowTitles() const { return ListTitles(*window); }
 
     QString path;
     std::unique_ptr<TMainFormQV_frm> window;

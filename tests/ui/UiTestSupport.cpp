@@ -3,11 +3,14 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "db/DataModule.h"
+#include "db/ItemListModel.h"
 #include "db/PelloraMain.h"
-#include "ui/mainwindow/DatabaseSession.h"
 #include "ui/dialogs/LogonForm.h"
 #include "ui/dialogs/NewDatabaseForm.h"
+#include "ui/mainwindow/DatabaseSession.h"
+#include "ui/mainwindow/MainForm.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -66,4 +69,24 @@ void UiDbTest::TearDown()
 {
     Session::Close();
     DataModuleDestroy();
+}
+
+QStringList ListTitles(TMainFormQV_frm& window)
+{
+    QStringList titles;
+    ItemListModel* list = window.ListOf(0);
+    const int column = list->definition().listColumns.indexOf(QStringLiteral("TITLE"));
+    for (int row = 0; row < list->rowCount(); ++row)
+        titles.append(list->index(row, column).data().toString());
+    return titles;
+}
+
+std::unique_ptr<TMainFormQV_frm> OpenWindowLoggedOn()
+{
+    ScriptedDialogs logon(
+        [](QDialog& dialog) { return AnswerLogon(dialog, QString::fromLatin1(kTestMasterPassword)); });
+    auto window = std::make_unique<TMainFormQV_frm>();
+    window->show();
+    QCoreApplication::sendPostedEvents();
+    return window;
 }

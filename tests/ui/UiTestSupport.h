@@ -5,8 +5,10 @@
 #include "ui/common/DialogRunner.h"
 
 #include <QString>
+#include <memory>
 
 class QDialog;
+class TMainFormQV_frm;
 
 // Loads a language by its display name, as the language selectors store it.
 void UseLanguage(const QString& name);
@@ -31,6 +33,11 @@ QString MakeDatabaseFile(const QString& fileName, const QStringList& titles = {}
 int AnswerNewDatabase(QDialog& dialog, const QString& path, const QString& password);
 // Types the password into the logon dialog and presses OK.
 int AnswerLogon(QDialog& dialog, const QString& password);
+
+// The main window, shown, after its logon was answered with the test's master password.
+std::unique_ptr<TMainFormQV_frm> OpenWindowLoggedOn();
+// The titles of the window's Passwords list, in the list's order.
+QStringList ListTitles(TMainFormQV_frm& window);
 
 // Frees the data module after a test that opened a database.
 class UiDbTest : public ::testing::Test

@@ -51,8 +51,7 @@ void SecretService::deleteItem(const QDBusMessage& message, int key)
             return fail(message, SecretErrors::Failed(), error.message());
         }
         m_lockedIndex.clear();
-        emitSignal(SecretPaths::Collection(), QStringLiteral("org.freedesktop.Secret.Collection"),
-                   QStringLiteral("ItemDeleted"), {objectPath(SecretPaths::Item(key))});
+        itemSignal(QStringLiteral("ItemDeleted"), key);
         reply(message, {objectPath(SecretPaths::NoObject())});
     });
 }
@@ -87,14 +86,12 @@ void SecretService::setSecret(const QDBusMessage& message, int key)
         SecretNotesBlock block = SecretNotesBlock::Read(entry.Comment());
         block.contentType = contentType;
         block.modified = QDateTime::currentSecsSinceEpoch();
-        const QString text = QString::fromUtf8(secret);
-        const bool changed = text != entry.Pass();
-        entry.SetPass(text);
+        const bool changed = SecretItemStore::PutSecret(entry, QString::fromUtf8(secret));
         QString error;
-        if (!m_store.Save(entry, block, changed, &error))
-            return fail(message, SecretErrors::Failed(), error);
-        emitSignal(SecretPaths::Collection(), QStringLiteral("org.freedesktop.Secret.Collection"),
-                   QStringLiteral("ItemChanged"), {objectPath(SecretPaths::Item(key))});
+        const auto result = m_store.Save(entry, block, changed, &error);
+        if (result != SecretItemStore::SaveResult::Saved)
+            return failSave(message, result, error);
+        itemSignal(QStringLiteral("ItemChanged"), key);
         reply(message, {});
     });
 }
@@ -209,11 +206,11 @@ void SecretService::setProperty(const QDBusMessage& message, const QString& path
             block.attributes = attributes;
         block.modified = QDateTime::currentSecsSinceEpoch();
         QString error;
-        if (!m_store.Save(entry, block, false, &error))
-            return fail(message, SecretErrors::Failed(), error);
+        const auto result = m_store.Save(entry, block, false, &error);
+        if (result != SecretItemStore::SaveResult::Saved)
+            return failSave(message, result, error);
         m_lockedIndex.clear();
-        emitSignal(SecretPaths::Collection(), QStringLiteral("org.freedesktop.Secret.Collection"),
-                   QStringLiteral("ItemChanged"), {objectPath(SecretPaths::Item(key))});
+        itemSignal(QStringLiteral("ItemChanged"), key);
         reply(message, {});
     });
 }

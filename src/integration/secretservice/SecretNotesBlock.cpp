@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 namespace {
 
 const QLatin1String kAttribute("secret-attribute:");
@@ -9,6 +11,7 @@ const QLatin1String kContentType("secret-content-type:");
 const QLatin1String kCreated("secret-created:");
 const QLatin1String kModified("secret-modified:");
 const QLatin1String kAllowed("secret-allowed:");
+const QLatin1String kValue("secret-value:");
 
 QString encodePart(const QString& text)
 {
@@ -45,6 +48,41 @@ qint64 readTime(const QString& value)
     bool ok = false;
     const qint64 seconds = value.toLongLong(&ok);
     return ok && seconds > 0 ? seconds : 0;
+}
+
+bool isValueLine(const QString& line)
+{
+    QString value;
+    return valueAfter(line, kValue, &value);
+}
+
+// The notes without the lines that match.
+QString withoutLines(const QString& notes, bool (*matches)(const QString&))
+{
+    const QStringList lines = notes.split(QLatin1Char('\n'));
+    QStringList kept;
+    for (const QString& line : lines)
+        if (!matches(line))
+            kept.append(line);
+    // Lines taken from the end take the line break before them along, so CR LF notes keep no stray CR.
+    if (!kept.isEmpty() && kept.size() < lines.size() && matches(lines.last()) &&
+        kept.last().endsWith(QLatin1Char('\r')))
+        kept.last().chop(1);
+    return kept.join(QLatin1Char('\n'));
+}
+
+QString lineEndOf(const QString& notes)
+{
+    return notes.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+}
+
+QString withLinesAtEnd(QString text, const QStringList& lines, const QString& lineEnd)
+{
+    if (lines.isEmpty())
+        return text;
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+        text += lineEnd;
+    return text + lines.join(lineEnd);
 }
 
 } // namespace
@@ -87,22 +125,11 @@ SecretNotesBlock SecretNotesBlock::Read(const QString& notes)
 
 QString SecretNotesBlock::Strip(const QString& notes)
 {
-    const QStringList lines = notes.split(QLatin1Char('\n'));
-    QStringList kept;
-    for (const QString& line : lines)
-        if (!IsBlockLine(line))
-            kept.append(line);
-    // Block lines at the end take the line break before them along, so CR LF notes keep no stray CR.
-    if (!kept.isEmpty() && kept.size() < lines.size() && IsBlockLine(lines.last()) &&
-        kept.last().endsWith(QLatin1Char('\r')))
-        kept.last().chop(1);
-    return kept.join(QLatin1Char('\n'));
+    return withoutLines(notes, &SecretNotesBlock::IsBlockLine);
 }
 
 QString SecretNotesBlock::WriteInto(const QString& notes) const
 {
-    const QString lineEnd =
-        notes.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
     QStringList lines;
     for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
         lines.append(kAttribute + QLatin1Char(' ') + encodePart(it.key()) + QLatin1Char('=') +
@@ -116,10 +143,38 @@ QString SecretNotesBlock::WriteInto(const QString& notes) const
     for (const QString& path : allowedPrograms)
         lines.append(kAllowed + QLatin1Char(' ') + encodePart(path));
 
-    QString text = Strip(notes);
-    if (lines.isEmpty())
+    return withLinesAtEnd(Strip(notes), lines, lineEndOf(notes));
+}
+
+bool SecretNotesBlock::HasLongSecret(const QString& notes)
+{
+    const QStringList lines = notes.split(QLatin1Char('\n'));
+    return std::any_of(lines.cbegin(), lines.cend(), isValueLine);
+}
+
+QString SecretNotesBlock::LongSecret(const QString& notes)
+{
+    QString value;
+    for (const QString& line : notes.split(QLatin1Char('\n')))
+        if (valueAfter(line, kValue, &value))
+            return decodePart(value);
+    return QString();
+}
+
+QString SecretNotesBlock::PutLongSecret(const QString& notes, const QString& secret)
+{
+    const QString text = withoutLines(notes, isValueLine);
+    if (secret.isEmpty())
         return text;
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
-        text += lineEnd;
-    return text + lines.join(lineEnd);
+    return withLinesAtEnd(text, {kValue + QLatin1Char(' ') + encodePart(secret)}, lineEndOf(notes));
+}
+
+QString SecretNotesBlock::MaskLongSecret(const QString& notes, const QString& mask)
+{
+    QStringList lines = notes.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (isValueLine(line))
+            line = kValue + QLatin1Char(' ') + mask +
+                   (line.endsWith(QLatin1Char('\r')) ? QStringLiteral("\r") : QString());
+    return lines.join(QLatin1Char('\n'));
 }

@@ -37,4 +37,14 @@ public:
     static QString Strip(const QString& notes);
     // True when a line of notes belongs to the block (well-formed or not).
     static bool IsBlockLine(const QString& line);
+
+    // A secret longer than an entry's password column holds lives on a line of its own,
+    // "secret-value: <percent-encoded text>", and counts only while the password is empty (an edit of
+    // the password in any build then wins). It is no block line: the block's writes leave it alone.
+    static bool HasLongSecret(const QString& notes);
+    static QString LongSecret(const QString& notes);
+    // The notes with the line replaced by this secret (removed when it is empty), as the last line.
+    static QString PutLongSecret(const QString& notes, const QString& secret);
+    // The notes to show: the secret's value replaced by the mask.
+    static QString MaskLongSecret(const QString& notes, const QString& mask);
 };

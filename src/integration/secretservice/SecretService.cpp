@@ -175,6 +175,22 @@ void SecretService::fail(const QDBusMessage& message, const QString& name, const
     m_bus.send(message.createErrorReply(name, text));
 }
 
+void SecretService::failSave(const QDBusMessage& message, SecretItemStore::SaveResult result,
+                             const QString& text)
+{
+    fail(message,
+         result == SecretItemStore::SaveResult::TooLong ? SecretErrors::LimitsExceeded()
+                                                        : SecretErrors::Failed(),
+         text);
+}
+
+void SecretService::itemSignal(const QString& name, int key)
+{
+    emitSignal(SecretPaths::Collection(), QStringLiteral("org.freedesktop.Secret.Collection"), name,
+               {QVariant::fromValue(QDBusObjectPath(SecretPaths::Item(key)))});
+    m_host.ItemsChanged();
+}
+
 void SecretService::emitSignal(const QString& path, const QString& interface, const QString& name,
                                const QVariantList& args)
 {
@@ -325,7 +341,9 @@ void SecretService::withAccess(const QDBusMessage& message, const std::vector<in
                     SecretNotesBlock block = SecretNotesBlock::Read(entry.Comment());
                     block.allowedPrograms.append(program);
                     QString error;
-                    if (!self->m_store.Save(entry, block, false, &error))
+                    const auto result = self->m_store.Save(entry, block, false, &error);
+                    // Notes too full for one more line: the answer holds this once.
+                    if (result == SecretItemStore::SaveResult::Failed)
                         return self->fail(message, SecretErrors::Failed(), error);
                 }
             }

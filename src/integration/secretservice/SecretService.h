@@ -68,9 +68,13 @@ private:
     void dispatch(const QDBusMessage& message);
     void reply(const QDBusMessage& message, const QVariantList& arguments);
     void fail(const QDBusMessage& message, const QString& name, const QString& text);
+    // The error of a save that stored nothing: too long for an item, or the database's.
+    void failSave(const QDBusMessage& message, SecretItemStore::SaveResult result, const QString& text);
     void emitSignal(const QString& path, const QString& interface, const QString& name,
                     const QVariantList& args);
     bool checkSignature(const QDBusMessage& message, const char* signature);
+    // The collection's ItemCreated, ItemDeleted or ItemChanged; the host hears of it too.
+    void itemSignal(const QString& name, int key);
 
     // Service interface.
     void serviceCall(const QDBusMessage& message);

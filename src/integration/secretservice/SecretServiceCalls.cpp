@@ -288,12 +288,12 @@ void SecretService::createItem(const QDBusMessage& message)
         if (!program.isEmpty())
             block.allowedPrograms.append(program);
         QString error;
-        const int key = m_store.Create(label, secret, block, &error);
+        SecretItemStore::SaveResult result;
+        const int key = m_store.Create(label, secret, block, &error, &result);
         if (key < 0)
-            return fail(message, SecretErrors::Failed(), error);
+            return failSave(message, result, error);
         m_lockedIndex.clear();
-        emitSignal(SecretPaths::Collection(), QStringLiteral("org.freedesktop.Secret.Collection"),
-                   QStringLiteral("ItemCreated"), {objectPath(SecretPaths::Item(key))});
+        itemSignal(QStringLiteral("ItemCreated"), key);
         return reply(message, {objectPath(SecretPaths::Item(key)), objectPath(SecretPaths::NoObject())});
     }
     withAccess(message, {existing}, [this, message, existing, label, secret, contentType] {
@@ -303,15 +303,13 @@ void SecretService::createItem(const QDBusMessage& message)
         SecretNotesBlock block = SecretNotesBlock::Read(entry.Comment());
         block.contentType = contentType;
         block.modified = QDateTime::currentSecsSinceEpoch();
-        const QString secretText = QString::fromUtf8(secret);
-        const bool changed = entry.Pass() != secretText;
         entry.SetTitle(label);
-        entry.SetPass(secretText);
+        const bool changed = SecretItemStore::PutSecret(entry, QString::fromUtf8(secret));
         QString error;
-        if (!m_store.Save(entry, block, changed, &error))
-            return fail(message, SecretErrors::Failed(), error);
-        emitSignal(SecretPaths::Collection(), QStringLiteral("org.freedesktop.Secret.Collection"),
-                   QStringLiteral("ItemChanged"), {objectPath(SecretPaths::Item(existing))});
+        const auto result = m_store.Save(entry, block, changed, &error);
+        if (result != SecretItemStore::SaveResult::Saved)
+            return failSave(message, result, error);
+        itemSignal(QStringLiteral("ItemChanged"), existing);
         reply(message, {objectPath(SecretPaths::Item(existing)), objectPath(SecretPaths::NoObject())});
     });
 }
@@ -365,7 +363,8 @@ bool SecretService::sealSecret(const QDBusMessage& message, const QString& sessi
     SecretStruct secret;
     secret.session = QDBusObjectPath(sessionPath);
     secret.contentType = contentType.isEmpty() ? QStringLiteral("text/plain") : contentType;
-    session->second.cipher->Seal(entry.Pass().toUtf8(), &secret.parameters, &secret.value);
+    session->second.cipher->Seal(SecretItemStore::SecretOf(entry).toUtf8(), &secret.parameters,
+                                 &secret.value);
     *sealed = QVariant::fromValue(secret);
     return true;
 }

@@ -31,4 +31,6 @@ public:
                           std::function<void(Answer)> done) = 0;
     // Withdraws a question (its client went away): done must not be called for it any more.
     virtual void CancelAsk(int id) = 0;
+    // An item was made, changed or deleted (the window shows its entries anew).
+    virtual void ItemsChanged() {}
 };

@@ -76,6 +76,10 @@ inline QString PropertyReadOnly()
 {
     return QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly");
 }
+inline QString LimitsExceeded()
+{
+    return QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded");
+}
 inline QString Failed()
 {
     return QStringLiteral("org.freedesktop.DBus.Error.Failed");

@@ -19,6 +19,7 @@
 #include "ui/common/GuiGlobals.h"
 #include "ui/common/SecretBoxGuard.h"
 #include "ui/common/WebLinks.h"
+#include "ui/entry/BrowserSitesField.h"
 #include "ui/entry/EntryExpiry.h"
 #include "ui/entry/EntryIcons.h"
 #include "ui/entry/FaviconFetch.h"
@@ -29,6 +30,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProxyStyle>
 #include <QStyle>
 
@@ -115,6 +117,7 @@ TNewPellora_frm::TNewPellora_frm(QWidget* parent) : QDialog(parent)
     connect(bOk, &QPushButton::clicked, this, &TNewPellora_frm::bOkClick);
     connect(bCancel, &QPushButton::clicked, this, &TNewPellora_frm::bCancelClick);
     SetUpOneTimeCode();
+    SetUpBrowserSites();
     SetUpHistory();
 
     FormCreate();
@@ -161,6 +164,17 @@ void TNewPellora_frm::FormCreate()
     SetPasswordMasked(false);
     bePassword->setText(RandomDefaultPassword());
     icbIcon->setImages(BuiltInEntryIcons());
+}
+
+void TNewPellora_frm::SetUpBrowserSites()
+{
+    auto* caption = new QLabel(this);
+    caption->setObjectName(QStringLiteral("lBrowserSites"));
+    m_browserSites = new TBrowserSitesField(memoNotes, caption, this);
+    caption->setBuddy(m_browserSites->lbBrowserSites);
+    const int row = layoutFields->rowCount();
+    layoutFields->addWidget(caption, row, 0, Qt::AlignTop);
+    layoutFields->addWidget(m_browserSites, row, 1, 1, layoutFields->columnCount() - 1);
 }
 
 bool TNewPellora_frm::OpenEntry(int PelloraIndex)
@@ -428,6 +442,7 @@ void TNewPellora_frm::done(int result)
     // The old and the shown password leave memory with the dialog: the old one (whose buffer the box's
     // text may share), the history's, and the box's text and display copy are overwritten in place.
     WipeText(FOldPassword);
+    WipeText(m_longSecret);
     m_history->Forget();
     SecretBoxGuard::Wipe(bePassword);
     QDialog::done(result);

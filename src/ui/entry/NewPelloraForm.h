@@ -8,6 +8,7 @@
 
 class TEntryHistoryPage;
 class TFaviconFetch;
+class TBrowserSitesField;
 class TOneTimeCodeField;
 class TUserNameLookup;
 
@@ -75,8 +76,10 @@ private:
     void LoadHistory(int PelloraIndex);
     void PasswordTakenBack(const QString& password, int listNr);
     void SetUpOneTimeCode();
+    // The sites remembered for the browser, with Revoke.
+    void SetUpBrowserSites();
     // Shows the notes with the one-time-code address taken out into its own field.
-    void LoadNotes(const QString& notes);
+    void LoadNotes(const QString& stored);
     // The notes to store: the address back on its line. False, after saying why, when the notes
     // typed hold a malformed address.
     bool NotesToSave(QString* notes);
@@ -88,6 +91,8 @@ private:
     TUserNameLookup* m_userNames = nullptr;
     TEntryHistoryPage* m_history = nullptr;
     TOneTimeCodeField* m_oneTimeCode = nullptr;
+    TBrowserSitesField* m_browserSites = nullptr;
+    QString m_longSecret;     // a keyring secret kept in the notes, out of the notes box
     int m_takenBackFrom = -1; // the history row the password box was filled from
     QString m_takenBackPassword;
     int m_strengthLevel = -1;

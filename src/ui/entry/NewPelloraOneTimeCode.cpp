@@ -3,6 +3,7 @@
 #include "app/Language.h"
 #include "app/MessageSeam.h"
 #include "db/NotesLimit.h"
+#include "integration/secretservice/SecretNotesBlock.h"
 #include "security/OtpAuthUri.h"
 #include "security/OtpNotesLine.h"
 #include "ui/common/SecretBoxGuard.h"
@@ -31,8 +32,11 @@ void TNewPellora_frm::SetUpOneTimeCode()
     setTabOrder(m_oneTimeCode->bSetUpOneTimeCode, m_oneTimeCode->bRemoveOneTimeCode);
 }
 
-void TNewPellora_frm::LoadNotes(const QString& notes)
+void TNewPellora_frm::LoadNotes(const QString& stored)
 {
+    // A keyring secret too long for the password box stays out of sight and goes back on save.
+    m_longSecret = SecretNotesBlock::LongSecret(stored);
+    const QString notes = SecretNotesBlock::PutLongSecret(stored, QString());
     const OtpNotesLine line = OtpNotesLine::Find(notes);
     m_oneTimeCode->SetUri(line.uri(), line.lineIndex());
     memoNotes->setPlainText(OtpNotesLine::Remove(notes));
@@ -55,6 +59,9 @@ bool TNewPellora_frm::NotesToSave(QString* notes)
     }
     const QString uri = m_oneTimeCode->Uri();
     *notes = uri.isEmpty() ? typed : OtpNotesLine::InsertAt(typed, uri, m_oneTimeCode->LineIndex());
+    // A password typed in replaces the long secret.
+    if (!m_longSecret.isEmpty() && bePassword->text().isEmpty())
+        *notes = SecretNotesBlock::PutLongSecret(*notes, m_longSecret);
     // The limit holds for what is stored, the address line included.
     if (NotesTooLong(*notes)) {
         ShowInfo(NotesTooLongText());

@@ -8,6 +8,7 @@
 #include "db/ItemListModel.h"
 #include "db/ItemReaders.h"
 #include "db/ListDefinition.h"
+#include "integration/secretservice/SecretNotesBlock.h"
 #include "security/OtpNotesLine.h"
 #include "ui/common/AppLook.h"
 #include "ui/common/GuiGlobals.h"
@@ -98,6 +99,13 @@ void showIcon(QLabel* image, const ItemListModel* list, int row)
 QString emptyTitle()
 {
     return QLatin1Char('<') + GetLangText(191) + QLatin1Char('>');
+}
+
+// The notes as the panel shows them: the secrets kept on lines of their own (a one-time-code address,
+// a keyring secret too long for the password) masked.
+QString shownNotes(const QString& notes)
+{
+    return SecretNotesBlock::MaskLongSecret(OtpNotesLine::Masked(notes, MaskText()), MaskText());
 }
 
 } // namespace
@@ -311,7 +319,7 @@ void TDetailsRegion::ShowEntry(const ItemListModel* list, int row)
         // The one-time-code address holds a secret: the panel shows its code, the notes only a mask.
         const QString comment = list->text(row, QStringLiteral("COMMENT_CALC"));
         pOneTimeCode->SetNotes(comment);
-        const NotesPreview notes = PreviewOfNotes(OtpNotesLine::Masked(comment, MaskText()), false);
+        const NotesPreview notes = PreviewOfNotes(shownNotes(comment), false);
         memoComment->setPlainText(notes.text);
         bShowAllNotes->setVisible(notes.cut);
     } else {
@@ -333,9 +341,7 @@ void TDetailsRegion::bShowAllNotesClick()
     bShowAllNotes->setVisible(false);
     if (m_entries && m_entryRow >= 0)
         memoComment->setPlainText(
-            PreviewOfNotes(
-                OtpNotesLine::Masked(m_entries->text(m_entryRow, QStringLiteral("COMMENT_CALC")), MaskText()),
-                true)
+            PreviewOfNotes(shownNotes(m_entries->text(m_entryRow, QStringLiteral("COMMENT_CALC"))), true)
                 .text);
 }
 

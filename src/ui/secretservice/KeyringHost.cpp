@@ -12,6 +12,16 @@
 namespace {
 
 TKeyringHost* g_instance = nullptr;
+QString g_testBus;
+
+const QString kTestConnection = QStringLiteral("trelvani-keyring-test");
+
+QDBusConnection keyringBus()
+{
+    if (g_testBus.isEmpty())
+        return QDBusConnection::sessionBus();
+    return QDBusConnection::connectToBus(g_testBus, kTestConnection);
+}
 
 } // namespace
 
@@ -65,7 +75,7 @@ void TKeyringHost::ApplySettings()
         return;
     m_group = group;
     m_service = std::make_unique<SecretService>(*this, group);
-    switch (m_service->Start(QDBusConnection::sessionBus())) {
+    switch (m_service->Start(keyringBus())) {
     case SecretService::StartResult::Started:
         m_state = State::Serving;
         return;
@@ -87,6 +97,8 @@ void TKeyringHost::Stop()
     m_dialogs.clear();
     m_service.reset();
     m_state = State::Off;
+    if (!g_testBus.isEmpty())
+        QDBusConnection::disconnectFromBus(kTestConnection);
 }
 
 void TKeyringHost::DatabaseOpened()
@@ -106,8 +118,19 @@ bool TKeyringHost::IsUnlocked() const
     return Session::IsLoggedOn();
 }
 
+void TKeyringHost::UseBusForTesting(const QString& address)
+{
+    g_testBus = address;
+}
+
+void TKeyringHost::ItemsChanged()
+{
+    m_window->RefreshCurrentView();
+}
+
 void TKeyringHost::BringLogonForward()
 {
+    ++m_logonRequests;
     // Locked in the tray: showing the window brings its logon. Otherwise the logon is open already.
     if (!m_window->isVisible()) {
         m_window->miRestoreWindowClick();

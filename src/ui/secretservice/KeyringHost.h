@@ -49,6 +49,13 @@ public:
     int AskAccess(const QString& program, const QStringList& labels,
                   std::function<void(Answer)> done) override;
     void CancelAsk(int id) override;
+    void ItemsChanged() override;
+
+    // How often a client asked for the logon (the window tests wait for it).
+    int LogonRequests() const { return m_logonRequests; }
+    // The bus to serve on instead of the session bus (the window tests' private bus); empty: the
+    // session bus.
+    static void UseBusForTesting(const QString& address);
 
 private:
     void Stop();
@@ -59,4 +66,5 @@ private:
     State m_state = State::Off;
     std::map<int, QPointer<TKeyringAccessDialog>> m_dialogs;
     int m_nextAsk = 0;
+    int m_logonRequests = 0;
 };

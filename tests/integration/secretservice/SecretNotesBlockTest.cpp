@@ -65,6 +65,32 @@ INSTANTIATE_TEST_SUITE_P(
                       HandEditCase{"LaterLineWins", "secret-attribute: a=1\nsecret-attribute: a=2", "a=2"}),
     [](const ::testing::TestParamInfo<HandEditCase>& info) { return std::string(info.param.name); });
 
+TEST(SecretNotesBlock, ALongSecretHasALineOfItsOwnThatTheBlockLeavesAlone)
+{
+    const QString secret =
+        QString::fromUtf8("-----BEGIN KEY-----\r\n 50% = gr\xc3\xbc\xc3\x9f \n-----END KEY----- ");
+    const QString notes = SecretNotesBlock::PutLongSecret("my notes\r\nsecret-attribute: a=b", secret);
+    EXPECT_EQ(notes.count('\n'), 2) << "the secret's line breaks are encoded";
+    EXPECT_TRUE(SecretNotesBlock::HasLongSecret(notes));
+    EXPECT_EQ(SecretNotesBlock::LongSecret(notes), secret);
+
+    // Rewriting the block keeps the secret; putting another replaces it; an empty one removes it.
+    SecretNotesBlock block = SecretNotesBlock::Read(notes);
+    block.attributes.insert("c", "d");
+    const QString rewritten = block.WriteInto(notes);
+    EXPECT_EQ(SecretNotesBlock::LongSecret(rewritten), secret);
+    EXPECT_EQ(SecretNotesBlock::Read(rewritten).attributes.size(), 2);
+    EXPECT_EQ(SecretNotesBlock::LongSecret(SecretNotesBlock::PutLongSecret(rewritten, "other")), "other");
+    EXPECT_EQ(SecretNotesBlock::PutLongSecret(rewritten, QString()).count("secret-value:"), 0);
+    EXPECT_EQ(SecretNotesBlock::PutLongSecret(notes, QString()), "my notes\r\nsecret-attribute: a=b");
+
+    // Shown notes carry the mask in place of the value, the line breaks as they were.
+    const QString shown =
+        SecretNotesBlock::MaskLongSecret(SecretNotesBlock::PutLongSecret("a\r\nb", "xyz") + "\r\nc", "***");
+    EXPECT_EQ(shown, "a\r\nb\r\nsecret-value: ***\r\nc");
+    EXPECT_FALSE(SecretNotesBlock::HasLongSecret("see secret-value: x"));
+}
+
 TEST(SecretNotesBlock, MalformedTimesReadAsUnknown)
 {
     const SecretNotesBlock block =

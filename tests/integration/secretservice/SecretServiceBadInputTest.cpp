@@ -181,10 +181,14 @@ const BadCallCase kBadCalls[] = {
      [](const Sessions& s) {
          return createItem(s.own, {{"service", "big"}}, QByteArray(1024 * 1024 + 1, 'a'));
      }},
-    // An entry's password column holds a few hundred characters; a longer secret is refused whole.
-    {"SecretLongerThanAnEntryHolds", "org.freedesktop.DBus.Error.Failed",
+    // A long secret lives in the notes, which hold 64 KiB on every path that writes them.
+    {"SecretLongerThanAnItemsNotesHold", "org.freedesktop.DBus.Error.LimitsExceeded",
      [](const Sessions& s) {
-         return createItem(s.own, {{"service", "long"}}, QByteArray(4000, 'a'));
+         return createItem(s.own, {{"service", "long"}}, QByteArray(70000, 'a'));
+     }},
+    {"AttributesThatFillTheNotes", "org.freedesktop.DBus.Error.LimitsExceeded",
+     [](const Sessions& s) {
+         return createItem(s.own, {{"service", QString(40000, 'x')}, {"user", QString(30000, 'y')}}, "short");
      }},
     {"SecretThatIsNoText", "org.freedesktop.DBus.Error.InvalidArgs",
      [](const Sessions& s) {

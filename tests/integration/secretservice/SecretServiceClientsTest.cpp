@@ -96,6 +96,41 @@ TEST_F(SecretToolTest, EntriesMovedIntoTheGroupBecomeItems)
     EXPECT_FALSE(search.out.contains("elsewhere"));
 }
 
+// A secret too long for the password column (a key file, a token) lives on its own notes line; the
+// entry's password stays empty, and a short secret moves back into the password.
+TEST_F(SecretToolTest, ASecretLongerThanThePasswordColumnComesBackWhole)
+{
+    // 60,000 characters of a key file, with the characters the notes line must encode.
+    QByteArray secret = "-----BEGIN KEY----- 100% = gr\xc3\xbc\xc3\x9f\n";
+    for (int line = 0; secret.size() < 60000; ++line)
+        secret += QByteArray::number(line).rightJustified(64, 'A') + '\n';
+    secret += "-----END KEY-----";
+    ClientRun stored = Python("plain", {"store", "key", "-", "service=ssh", "user=ann"}, secret);
+    ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+    EXPECT_EQ(SecretTool({"lookup", "service", "ssh"}).out.toUtf8(), secret);
+    EXPECT_EQ(Python("dh", {"lookup", "service=ssh"}).out.toUtf8(), secret);
+
+    const auto items = storedItems();
+    ASSERT_EQ(items.size(), 1u);
+    TPellora_Main entry;
+    ASSERT_TRUE(entry.LoadFromDatabase(items[0].key));
+    EXPECT_TRUE(entry.Pass().isEmpty());
+    EXPECT_TRUE(SecretNotesBlock::HasLongSecret(entry.Comment()));
+    EXPECT_EQ(items[0].block.attributes.value("user"), "ann");
+
+    // Another long secret through libsecret (secret-tool reads at most 8 KiB), then a short one: each
+    // replaces the one before.
+    const QByteArray other = QByteArray(8000, 'k') + "\xe2\x82\xac";
+    ASSERT_EQ(SecretTool({"store", "--label=key", "service", "ssh", "user", "ann"}, other).exitCode, 0);
+    EXPECT_EQ(Python("dh", {"lookup", "service=ssh"}).out.toUtf8(), other);
+    ASSERT_EQ(Python("dh", {"store", "key", "short", "service=ssh", "user=ann"}).exitCode, 0);
+    ASSERT_TRUE(entry.LoadFromDatabase(items[0].key));
+    EXPECT_EQ(entry.Pass(), "short");
+    EXPECT_FALSE(SecretNotesBlock::HasLongSecret(entry.Comment()));
+    EXPECT_EQ(SecretTool({"lookup", "service", "ssh"}).out, "short");
+    EXPECT_EQ(storedItems().size(), 1u);
+}
+
 // python3-secretstorage, in the session algorithm of the case.
 class SecretStorageTest : public SecretServiceFixture, public ::testing::WithParamInterface<const char*>
 {

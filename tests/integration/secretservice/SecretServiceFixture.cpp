@@ -138,11 +138,13 @@ ClientRun SecretServiceFixture::SecretTool(const QStringList& args, const QByteA
     return Run(QStringLiteral("secret-tool"), args, input);
 }
 
-ClientRun SecretServiceFixture::Python(const QString& algorithm, const QStringList& args)
+ClientRun SecretServiceFixture::Python(const QString& algorithm, const QStringList& args,
+                                       const QByteArray& input)
 {
     return Run(
         QStringLiteral("/usr/bin/python3"),
         QStringList{QStringLiteral(TRELVANI_SOURCE_DIR "/tests/integration/secretservice/secret_client.py"),
                     algorithm} +
-            args);
+            args,
+        input);
 }

@@ -59,7 +59,8 @@ protected:
     ClientRun Run(const QString& program, const QStringList& args, const QByteArray& input = QByteArray());
     ClientRun SecretTool(const QStringList& args, const QByteArray& input = QByteArray());
     // The python3-secretstorage client ("dh" or "plain" session).
-    ClientRun Python(const QString& algorithm, const QStringList& args);
+    ClientRun Python(const QString& algorithm, const QStringList& args,
+                     const QByteArray& input = QByteArray());
     // Starts the service anew, as a restarted window does.
     void RestartService();
 

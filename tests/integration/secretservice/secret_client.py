@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A keyring client over python3-secretstorage, for the tests of the keyring service.
 
-secret_client.py dh|plain store LABEL SECRET NAME=VALUE...   prints the item path
+secret_client.py dh|plain store LABEL SECRET NAME=VALUE...   prints the item path (SECRET - : stdin)
 secret_client.py dh|plain lookup NAME=VALUE...               prints the first item's secret
 secret_client.py dh|plain search NAME=VALUE...               prints one label per item found
 secret_client.py dh|plain attributes NAME=VALUE...           prints each found item's attributes
@@ -28,6 +28,8 @@ def main(argv):
     collection = secretstorage.get_default_collection(connection, session)
     if command == "store":
         label, secret, pairs = rest[0], rest[1], rest[2:]
+        if secret == "-":
+            secret = sys.stdin.read()
         attributes = dict(pair.split("=", 1) for pair in pairs)
         item = collection.create_item(label, attributes, secret.encode("utf-8"), replace=True)
         print(item.item_path)
