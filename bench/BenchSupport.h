@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,6 +55,14 @@ public:
     std::map<std::string, double> wall;
     std::map<std::string, double> cpu;
 };
+
+// The load of the machine, printed beside the figures: others share its cores.
+inline void PrintLoad(const char* when)
+{
+    QFile load(QStringLiteral("/proc/loadavg"));
+    if (load.open(QIODevice::ReadOnly))
+        std::printf("load average %s: %s", when, load.readAll().constData());
+}
 
 // One field decryption of a typical user name on one thread: the unit of the cipher floors.
 inline void MeasureOneFieldDecryption(benchmark::State& state, const QString& key)

@@ -1,9 +1,9 @@
-// The command line on a database of 10,000 entries, each figure against its reference measured in the
-// same run:
+// The command line on databases of 10,000 and 100,000 entries, each figure against its reference
+// measured in the same run:
 //  - `ls --show-secrets --json` against the floor of its decryptions (user name, password and notes of
-//    every entry at the single-thread cost of one field decryption, divided by the cores);
-//  - `show KEY` of one entry against a logon (`info`);
-//  - the peak memory of that `ls`.
+//    every entry at the single-thread cost of one field decryption, divided by the cores; goal 1.2 x);
+//  - its peak memory, which must not grow with the entries (goal 60 MB), beside that of a logon (`info`);
+//  - `show KEY` of one entry against a logon (`info`).
 #include "BenchSupport.h"
 #include "db/DataModule.h"
 #include "db/OpenDatabase.h"
@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -27,16 +28,22 @@ extern char** environ;
 
 namespace {
 
-constexpr int kEntries = 10000;
+constexpr int kSizes[] = {10000, 100000};
 const QString kPassword = QStringLiteral("bench master password");
-QString g_database;
-long g_peakKiB = 0;
+QString g_folder;
+std::map<int, long> g_peakKiB;
+long g_infoPeakKiB = 0;
 
-bool MakeDatabase(const QString& path)
+std::string DatabaseOf(int entries)
+{
+    return (g_folder + QStringLiteral("/cli%1.fdb").arg(entries)).toStdString();
+}
+
+bool MakeDatabase(const QString& path, int entries)
 {
     if (!DataModuleCreate()->CreateNewDatabase(path, kPassword) || !OpenDatabase(path, kPassword))
         return false;
-    InsertBenchEntries(dm1->MainConnection, kEntries, GetDbKey());
+    InsertBenchEntries(dm1->MainConnection, entries, GetDbKey());
     const bool closed = dm1->CloseDatabase();
     DataModuleDestroy();
     return closed;
@@ -99,21 +106,27 @@ BENCHMARK(BM_DecryptOneField);
 
 void BM_Info(benchmark::State& state)
 {
-    Run(state, {"info", g_database.toStdString()});
+    Run(state, {"info", DatabaseOf(10000)}, &g_infoPeakKiB);
 }
 BENCHMARK(BM_Info)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_ShowOneEntry(benchmark::State& state)
 {
-    Run(state, {"show", g_database.toStdString(), "5000", "--show-secrets"});
+    Run(state, {"show", DatabaseOf(10000), "5000", "--show-secrets"});
 }
 BENCHMARK(BM_ShowOneEntry)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_ListShowSecretsJson(benchmark::State& state)
 {
-    Run(state, {"ls", g_database.toStdString(), "--show-secrets", "--json"}, &g_peakKiB);
+    const int entries = int(state.range(0));
+    Run(state, {"ls", DatabaseOf(entries), "--show-secrets", "--json"}, &g_peakKiB[entries]);
 }
-BENCHMARK(BM_ListShowSecretsJson)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ListShowSecretsJson)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace
 
@@ -122,26 +135,34 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     BenchHome home;
     qputenv("HOME", home.path().toLocal8Bit());
-    g_database = home.path() + QStringLiteral("/cli.fdb");
-    if (!MakeDatabase(g_database)) {
-        std::fprintf(stderr, "cannot prepare the database\n");
-        return 1;
+    g_folder = home.path();
+    for (int entries : kSizes) {
+        if (!MakeDatabase(QString::fromStdString(DatabaseOf(entries)), entries)) {
+            std::fprintf(stderr, "cannot prepare the database of %d entries\n", entries);
+            return 1;
+        }
     }
+    PrintLoad("at the start");
     benchmark::Initialize(&argc, argv);
     SecondsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintLoad("at the end");
     const int cores = std::max(1, QThread::idealThreadCount());
-    const double floor = reporter.wall["BM_DecryptOneField"] * kEntries * 3 / cores;
-    const double ls = reporter.wall["BM_ListShowSecretsJson"];
+    for (int entries : kSizes) {
+        const double floor = reporter.wall["BM_DecryptOneField"] * entries * 3 / cores;
+        const double ls =
+            reporter.wall["BM_ListShowSecretsJson/" + std::to_string(entries) + "/iterations:3/real_time"];
+        if (floor > 0 && ls > 0)
+            std::printf(
+                "ls --show-secrets --json, %6d entries: %.0f ms, floor %.0f ms (%d decryptions / %d cores): "
+                "%.2f x the floor (goal 1.2 x); peak memory %.1f MiB (goal 60 MB), a logon (info) %.1f MiB\n",
+                entries, ls * 1e3, floor * 1e3, entries * 3, cores, ls / floor,
+                double(g_peakKiB[entries]) / 1024, double(g_infoPeakKiB) / 1024);
+    }
     const double info = reporter.wall["BM_Info"];
     const double show = reporter.wall["BM_ShowOneEntry"];
-    if (floor > 0 && ls > 0)
-        std::printf(
-            "ls --show-secrets --json, %d entries: %.0f ms, floor %.0f ms (%d decryptions / %d cores): "
-            "%.2f x the floor; peak memory %.1f MiB\n",
-            kEntries, ls * 1e3, floor * 1e3, kEntries * 3, cores, ls / floor, double(g_peakKiB) / 1024);
     if (info > 0 && show > 0)
-        std::printf("show of one entry in %d: %.0f ms, a logon (info) %.0f ms: %.2f x a logon\n", kEntries,
+        std::printf("show of one entry in 10000: %.0f ms, a logon (info) %.0f ms: %.2f x a logon\n",
                     show * 1e3, info * 1e3, show / info);
     return 0;
 }

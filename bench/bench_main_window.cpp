@@ -12,6 +12,7 @@
 //    the same process with an empty list (goal 120 MB at 100,000 entries);
 //  - at 10,000 entries, a quick filter until its first screenful against Show All (goal 1.25 x).
 #include "BenchSupport.h"
+#include "app/Language.h"
 #include "app/Settings.h"
 #include "db/ItemListModel.h"
 #include "db/ListLoader.h"
@@ -77,18 +78,19 @@ struct OpenList
 };
 
 // One list at a time: the other size's list is dropped before the next one opens.
+std::unique_ptr<OpenList> g_open;
+int g_openEntries = 0;
+
 OpenList& List(int entries)
 {
-    static std::unique_ptr<OpenList> open;
-    static int openEntries = 0;
-    if (!open || openEntries != entries) {
-        open.reset();
-        open = std::make_unique<OpenList>(entries);
-        openEntries = entries;
-        if (open->ready())
-            open->openWhole();
+    if (!g_open || g_openEntries != entries) {
+        g_open.reset();
+        g_open = std::make_unique<OpenList>(entries);
+        g_openEntries = entries;
+        if (g_open->ready())
+            g_open->openWhole();
     }
-    return *open;
+    return *g_open;
 }
 
 // The key check of a logon: the reference of the first screenful.
@@ -356,6 +358,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::unique_ptr<BenchHome> home;
     int atRest = -1;
     for (int i = 1; i < argc; ++i) {
@@ -373,6 +376,8 @@ int main(int argc, char** argv)
         qputenv("XDG_DATA_HOME", (g_folder + QStringLiteral("/data")).toLocal8Bit());
     }
     QApplication app(argc, argv);
+    // The group rows' captions are language texts.
+    LoadLanguageFile();
     WriteSettingInt(QStringLiteral("PassVisible"), QString(), 1);
     if (atRest >= 0)
         return MeasureAtRest(atRest);
@@ -388,19 +393,13 @@ int main(int argc, char** argv)
         std::printf("database of %d entries built in %.1f s\n", entries, double(built.elapsed()) / 1e3);
     }
     dm1->CloseDatabase();
-    {
-        QFile load(QStringLiteral("/proc/loadavg"));
-        if (load.open(QIODevice::ReadOnly))
-            std::printf("load average: %s", load.readAll().constData());
-    }
+    PrintLoad("at the start");
     benchmark::Initialize(&argc, argv);
     SecondsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    {
-        QFile load(QStringLiteral("/proc/loadavg"));
-        if (load.open(QIODevice::ReadOnly))
-            std::printf("load average at the end: %s", load.readAll().constData());
-    }
+    PrintLoad("at the end");
+    // The window goes before the application object.
+    g_open.reset();
 
     const double keyCheck = Ms(reporter, "BM_KeyCheck");
     for (int entries : kSizes) {

@@ -198,13 +198,26 @@ void DbConnection::disconnect()
 
 void DbConnection::startTransaction()
 {
+    startTransaction(sizeof kTpb, kTpb);
+}
+
+void DbConnection::startSnapshot()
+{
+    // One consistent view of the database for as long as the transaction lasts, whatever others change.
+    static const unsigned char snapshot[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency,
+                                             isc_tpb_nowait};
+    startTransaction(sizeof snapshot, snapshot);
+}
+
+void DbConnection::startTransaction(unsigned length, const unsigned char* tpb)
+{
     if (!m_attachment)
         throw DbError(QStringLiteral("The database is not connected."));
     if (m_transaction)
         throw DbError(QStringLiteral("A transaction is already active."));
     fb::Status st;
     FB_TRY
-    m_transaction = m_attachment->startTransaction(&st, sizeof kTpb, kTpb);
+    m_transaction = m_attachment->startTransaction(&st, length, tpb);
     FB_CATCH(QString())
 }
 

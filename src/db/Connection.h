@@ -57,6 +57,8 @@ public:
     bool inTransaction() const { return m_transaction != nullptr; }
 
     void startTransaction();
+    // A read-only transaction that sees the database as it was when it started.
+    void startSnapshot();
     void commit();
     // The changes become durable and the same transaction stays open.
     void commitRetaining();
@@ -74,6 +76,7 @@ public:
 private:
     void attach(bool create);
     void endTransaction(bool commit);
+    void startTransaction(unsigned length, const unsigned char* tpb);
 
     QString m_database;
     QString m_server;

@@ -1,6 +1,7 @@
 #include "db/ItemListModel.h"
 
 #include "app/TextFormat.h"
+#include "db/DbError.h"
 #include "db/DecryptionCache.h"
 #include "db/FoldedColumn.h"
 #include "db/QuickFilterLetter.h"
@@ -10,6 +11,10 @@
 #include <QHash>
 #include <QThread>
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -26,7 +31,10 @@ ItemListModel::ItemListModel(const ListDefinition& definition, QObject* parent)
     resetSql();
 }
 
-ItemListModel::~ItemListModel() = default;
+ItemListModel::~ItemListModel()
+{
+    stopLoading();
+}
 
 void ItemListModel::setSql(const QStringList& lines)
 {
@@ -53,6 +61,7 @@ void ItemListModel::reopen()
 
 void ItemListModel::close()
 {
+    stopLoading();
     beginResetModel();
     ++m_generation;
     m_cache.reset();
@@ -105,50 +114,275 @@ std::vector<QString> ItemListModel::storedCells(const QVariantList& row) const
     return stored;
 }
 
+struct ItemListModel::LoadJob
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    QStringList columns;
+    std::deque<QVariantList> ready; // fetched, not yet taken by the list
+    bool takePosted = false;
+    bool finished = false;
+    std::exception_ptr error;
+    std::atomic<bool> cancel{false};
+    std::thread thread;
+};
+
+namespace {
+
+struct LoadCancelled
+{
+};
+
+// The first page fills a screen; later pages are larger so that merging them in stays rare.
+constexpr size_t kFirstPage = 100;
+// At most this many rows are added at once, so the window's thread never stalls on a long backlog.
+constexpr size_t kMostRowsAtOnce = 5000;
+
+} // namespace
+
+void ItemListModel::startDecryption(const QStringList& columns)
+{
+    const int calcCount = int(m_definition.calc.size());
+    m_rows.columns = columns;
+    m_cache = std::make_unique<DecryptionCache>(calcCount, prepareColumns(columns), m_key);
+    const quint64 generation = m_generation;
+    // While the select fetches, one core is left to it, so that the next rows come no later.
+    m_cache->start(threads() > 1 ? threads() - 1 : threads(), [this, generation] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                if (generation == m_generation)
+                    Q_EMIT decryptionFinished();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ItemListModel::finishDecryption()
+{
+    if (threads() > 1)
+        m_cache->addThreads(1);
+    m_cache->endRows();
+}
+
+void ItemListModel::stopLoading()
+{
+    if (m_job) {
+        m_job->cancel.store(true);
+        if (m_job->thread.joinable())
+            m_job->thread.join();
+        m_job.reset();
+    }
+    m_loading = false;
+}
+
+bool ItemListModel::loadInBackground()
+{
+    if (!m_prepareBackground || m_notUnique)
+        return false;
+    BackgroundLoader loader = m_prepareBackground();
+    auto job = std::make_shared<LoadJob>();
+    // The quick filter keeps a row by the first letter of its title as the rows come.
+    std::function<bool(const QStringList&, const QVariantList&)> keep;
+    if (!m_firstLetters.isEmpty()) {
+        keep = [letters = m_firstLetters, column = m_definition.filterColumn](const QStringList& columns,
+                                                                              const QVariantList& row) {
+            const int at = int(columns.indexOf(column));
+            return at >= 0 && letters.contains(QuickFilterLetter(row[at].toString()));
+        };
+    }
+    const size_t pageSize = size_t(m_pageSize);
+    auto post = [this, job] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, job] {
+                if (job == m_job)
+                    takeRows(job, false);
+            },
+            Qt::QueuedConnection);
+    };
+    job->thread =
+        std::thread([job, loader = std::move(loader), keep = std::move(keep), sql = m_sql, pageSize, post] {
+            std::vector<QVariantList> page;
+            size_t handed = 0;
+            // Hands the page over; the list is told unless it has yet to take the last page.
+            auto handOver = [&](bool finished, std::exception_ptr error, const QStringList& columns) {
+                bool tell = false;
+                {
+                    const std::lock_guard<std::mutex> lock(job->mutex);
+                    if (job->columns.isEmpty())
+                        job->columns = columns;
+                    for (QVariantList& row : page)
+                        job->ready.push_back(std::move(row));
+                    job->finished = finished;
+                    job->error = error;
+                    tell = !job->takePosted;
+                    job->takePosted = true;
+                }
+                handed += page.size();
+                page.clear();
+                job->changed.notify_all();
+                if (tell)
+                    post();
+            };
+            QStringList columns;
+            try {
+                columns = loader(sql, [&](const QStringList& names, QVariantList&& row) {
+                    if (job->cancel.load(std::memory_order_relaxed))
+                        throw LoadCancelled();
+                    if (columns.isEmpty())
+                        columns = names;
+                    if (keep && !keep(names, row))
+                        return;
+                    page.push_back(std::move(row));
+                    if (page.size() >= (handed == 0 ? std::min(pageSize, kFirstPage) : pageSize))
+                        handOver(false, nullptr, columns);
+                });
+                handOver(true, nullptr, columns);
+            } catch (...) {
+                page.clear();
+                // A cancelled load ends quietly, whatever the select made of the interruption.
+                handOver(true, job->cancel.load() ? nullptr : std::current_exception(), columns);
+            }
+        });
+    m_job = job;
+    m_loading = true;
+    {
+        // The first page (or the whole list when it is shorter) comes with the open.
+        std::unique_lock<std::mutex> lock(job->mutex);
+        job->changed.wait(lock, [&] { return job->finished || !job->ready.empty(); });
+    }
+    takeRows(job, true);
+    return true;
+}
+
+void ItemListModel::takeRows(const std::shared_ptr<LoadJob>& job, bool insideReset)
+{
+    std::vector<QVariantList> rows;
+    QStringList columns;
+    bool finished = false;
+    bool more = false;
+    std::exception_ptr error;
+    {
+        const std::lock_guard<std::mutex> lock(job->mutex);
+        const size_t most = insideReset ? std::min(size_t(m_pageSize), kFirstPage) : kMostRowsAtOnce;
+        const size_t count = std::min(job->ready.size(), most);
+        rows.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            rows.push_back(std::move(job->ready.front()));
+            job->ready.pop_front();
+        }
+        columns = job->columns;
+        more = !job->ready.empty();
+        finished = job->finished && !more;
+        error = job->error;
+        job->takePosted = more;
+    }
+    if (error) {
+        stopLoading();
+        if (insideReset)
+            std::rethrow_exception(error);
+        // Nothing half shown: the rows taken so far go.
+        beginResetModel();
+        ++m_generation;
+        m_cache.reset();
+        clearFolded();
+        clearLazy();
+        m_rows = RowSet();
+        m_columns.clear();
+        m_open = false;
+        endResetModel();
+        QString message;
+        try {
+            std::rethrow_exception(error);
+        } catch (const DbError& e) {
+            message = e.message();
+        } catch (const std::exception& e) {
+            message = QString::fromUtf8(e.what());
+        } catch (...) {
+        }
+        Q_EMIT loadFailed(message);
+        return;
+    }
+    if (!m_cache)
+        startDecryption(columns);
+    if (finished)
+        m_loading = false;
+    if (!rows.empty()) {
+        const int first = rowCount();
+        if (!insideReset)
+            beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
+        for (QVariantList& row : rows) {
+            m_cache->addRow(storedCells(row));
+            m_rows.rows.push_back(std::move(row));
+        }
+        if (!insideReset)
+            endInsertRows();
+    }
+    m_open = true;
+    if (finished) {
+        finishDecryption();
+        if (job->thread.joinable())
+            job->thread.join();
+        m_job.reset();
+        if (!insideReset)
+            Q_EMIT loadFinished();
+    } else if (more && !insideReset) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, job] {
+                if (job == m_job)
+                    takeRows(job, false);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 void ItemListModel::load()
 {
+    stopLoading();
     beginResetModel();
     ++m_generation;
     m_cache.reset();
     clearFolded();
     clearLazy();
     m_open = false;
+    m_rows = RowSet();
     m_passVisible = IsPassVisible();
-    const int calcCount = int(m_definition.calc.size());
-    const quint64 generation = m_generation;
-    auto startCache = [this, generation](DecryptionCache& cache, int threads) {
-        cache.start(threads, [this, generation] {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation] {
-                    if (generation == m_generation)
-                        Q_EMIT decryptionFinished();
-                },
-                Qt::QueuedConnection);
-        });
-    };
-    // The rows are decrypted as the select fetches them, unless the rows shown depend on what they hold.
-    // While it fetches, one core is left to the select, so that the first rows come no later.
-    const int whileFetching = threads() > 1 ? threads() - 1 : threads();
-    std::unique_ptr<DecryptionCache> cache;
-    size_t added = 0;
-    auto addRows = [&](const RowSet& rows) {
-        if (!cache) {
-            cache = std::make_unique<DecryptionCache>(calcCount, prepareColumns(rows.columns), m_key);
-            startCache(*cache, whileFetching);
+    try {
+        if (loadInBackground()) {
+            endResetModel();
+            // A list shorter than a page is whole at once.
+            if (!m_loading)
+                Q_EMIT loadFinished();
+            return;
         }
+    } catch (...) {
+        m_cache.reset();
+        m_rows = RowSet();
+        m_columns.clear();
+        endResetModel();
+        throw;
+    }
+    const int calcCount = int(m_definition.calc.size());
+    size_t added = 0;
+    // The rows are decrypted as the select fetches them, unless the rows shown depend on what they hold.
+    auto addRows = [&](const RowSet& rows) {
+        if (!m_cache)
+            startDecryption(rows.columns);
         for (; added < rows.rows.size(); ++added)
-            cache->addRow(storedCells(rows.rows[added]));
+            m_cache->addRow(storedCells(rows.rows[added]));
     };
+    RowSet loaded;
     try {
         if (!m_loader)
-            m_rows = RowSet();
+            loaded = RowSet();
         else if (m_notUnique || !m_firstLetters.isEmpty())
-            m_rows = m_loader(m_sql, {});
+            loaded = m_loader(m_sql, {});
         else
-            m_rows = m_loader(m_sql, addRows);
+            loaded = m_loader(m_sql, addRows);
     } catch (...) {
-        cache.reset();
+        m_cache.reset();
         m_rows = RowSet();
         m_columns.clear();
         endResetModel();
@@ -156,16 +390,16 @@ void ItemListModel::load()
     }
 
     if (!m_firstLetters.isEmpty()) {
-        const int column = int(m_rows.columns.indexOf(m_definition.filterColumn));
+        const int column = int(loaded.columns.indexOf(m_definition.filterColumn));
         std::vector<QVariantList> kept;
-        for (QVariantList& row : m_rows.rows) {
+        for (QVariantList& row : loaded.rows) {
             if (column >= 0 && m_firstLetters.contains(QuickFilterLetter(row[column].toString())))
                 kept.push_back(std::move(row));
         }
-        m_rows.rows = std::move(kept);
+        loaded.rows = std::move(kept);
     }
     if (m_notUnique) {
-        const std::vector<bool> active = prepareColumns(m_rows.columns);
+        prepareColumns(loaded.columns);
         // Each save encrypts with a fresh seed, so equal passwords only show once decrypted.
         const int passCalc =
             int(std::find_if(m_definition.calc.begin(), m_definition.calc.end(),
@@ -174,33 +408,32 @@ void ItemListModel::load()
         std::vector<bool> onlyPass(size_t(calcCount), false);
         onlyPass[size_t(passCalc)] = true;
         DecryptionCache passwords(calcCount, onlyPass, m_key);
-        for (const QVariantList& row : m_rows.rows)
+        for (const QVariantList& row : loaded.rows)
             passwords.addRow(storedCells(row));
         passwords.endRows();
         passwords.start(threads(), nullptr);
         passwords.waitUntilFinished();
         QHash<QString, int> counts;
-        std::vector<QString> plain(m_rows.rows.size());
-        for (size_t row = 0; row < m_rows.rows.size(); ++row) {
+        std::vector<QString> plain(loaded.rows.size());
+        for (size_t row = 0; row < loaded.rows.size(); ++row) {
             plain[row] = passwords.value(int(row), passCalc);
             if (!plain[row].isEmpty())
                 ++counts[plain[row]];
         }
         std::vector<QVariantList> kept;
-        for (size_t row = 0; row < m_rows.rows.size(); ++row) {
+        for (size_t row = 0; row < loaded.rows.size(); ++row) {
             if (!plain[row].isEmpty() && counts.value(plain[row]) > 1)
-                kept.push_back(std::move(m_rows.rows[row]));
+                kept.push_back(std::move(loaded.rows[row]));
             plain[row].fill(QChar(0));
         }
-        m_rows.rows = std::move(kept);
-        cache = std::make_unique<DecryptionCache>(calcCount, active, m_key);
-        startCache(*cache, whileFetching);
+        loaded.rows = std::move(kept);
+        m_cache.reset();
+        added = 0;
     }
-    // Rows of a loader that does not report them as it goes, or of the filter above.
-    addRows(m_rows);
-    cache->addThreads(threads() - whileFetching);
-    cache->endRows();
-    m_cache = std::move(cache);
+    // Rows of a loader that does not report them as it goes, or of the filters above.
+    addRows(loaded);
+    m_rows = std::move(loaded);
+    finishDecryption();
     m_open = true;
     endResetModel();
 }
@@ -473,8 +706,23 @@ void ItemListModel::waitForRow(int row) const
         m_cache->waitForRow(row);
 }
 
+void ItemListModel::waitUntilLoaded()
+{
+    while (m_job) {
+        const std::shared_ptr<LoadJob> job = m_job;
+        {
+            std::unique_lock<std::mutex> lock(job->mutex);
+            job->changed.wait(lock, [&] { return job->finished || !job->ready.empty(); });
+        }
+        takeRows(job, false);
+    }
+}
+
 void ItemListModel::waitForDecryption() const
 {
+    // The decryption ends only with the last row.
+    if (m_job)
+        const_cast<ItemListModel*>(this)->waitUntilLoaded();
     if (m_cache)
         m_cache->waitUntilFinished();
 }

@@ -25,6 +25,12 @@ public:
     // known by then), so that the rows are decrypted while the select goes on.
     using RowAdded = std::function<void(const RowSet& soFar)>;
     using StreamingLoader = std::function<RowSet(const QStringList& sql, const RowAdded& rowAdded)>;
+    // A select run on a thread of its own: it hands each row to the sink as it is fetched (with the
+    // column names) and returns the column names; it throws on database errors. It is prepared on the
+    // list's thread, where it takes what it needs of the connection.
+    using RowSink = std::function<void(const QStringList& columns, QVariantList&& row)>;
+    using BackgroundLoader = std::function<QStringList(const QStringList& sql, const RowSink& sink)>;
+    using PrepareLoader = std::function<BackgroundLoader()>;
     // Reads one column of the row with this key (a blob the select left out); throws on database errors.
     using ColumnReader = std::function<QVariant(const QString& column, int key)>;
     enum Roles
@@ -40,6 +46,12 @@ public:
 
     void setLoader(Loader loader);
     void setLoader(StreamingLoader loader) { m_loader = std::move(loader); }
+    // Opens load in the background: open() returns with the first page of rows and the rest arrive as
+    // rows inserted at the end, page by page, while the select runs (the quick filter keeps only its
+    // rows as they come). The search for entries sharing a password still reads every row first.
+    void setBackgroundLoader(PrepareLoader prepare) { m_prepareBackground = std::move(prepare); }
+    // Rows per page handed over while the select runs (the first page holds at most 100).
+    void setPageSize(int rows) { m_pageSize = rows < 1 ? 1 : rows; }
     void setColumnReader(ColumnReader reader) { m_columnReader = std::move(reader); }
     // The notes come with the select and are decrypted in the background (for a caller that reads them
     // for every row); otherwise a row's notes, like its icon, are read when that row asks for them.
@@ -49,6 +61,7 @@ public:
     // The masked columns are decrypted in the background too (for a caller that shows secrets whatever
     // "PassVisible" says); the list itself still shows the mask. Takes effect at the next open.
     void setDecryptMasked(bool on) { m_decryptMasked = on; }
+    bool decryptsMasked() const { return m_decryptMasked; }
     // Background threads of the decryption; 0 leaves every cell to the first caller that asks.
     void setDecryptionThreads(int threads) { m_threads = threads; }
     const ListDefinition& definition() const { return m_definition; }
@@ -104,6 +117,9 @@ public:
     // as rows arrive; null while the column is still being decrypted or is read row by row.
     const FoldedColumn* foldedColumn(int column) const;
     bool isDecryptionFinished() const;
+    // Takes the rest of a background load now (for a caller that needs every row, such as an export).
+    void waitUntilLoaded();
+    // Until every row is in and decrypted.
     void waitForDecryption() const;
     // Until every decrypted column of the row is ready; takes the row's pending cells on the caller's
     // thread instead of waiting for them (for a caller that goes through the rows in order).
@@ -112,9 +128,22 @@ public:
 Q_SIGNALS:
     // Every calculated column of every row is ready (searches no longer wait).
     void decryptionFinished();
+    // A background load has added its last row.
+    void loadFinished();
+    // A background load failed after its first page: the list is empty again.
+    void loadFailed(const QString& message);
 
 private:
+    struct LoadJob;
     void load();
+    // Starts the select on its own thread and takes its first page; false when the list loads at once.
+    bool loadInBackground();
+    // Takes the rows fetched so far (inside the reset of the load, the first page) as rows at the end.
+    void takeRows(const std::shared_ptr<LoadJob>& job, bool insideReset);
+    void startDecryption(const QStringList& columns);
+    void finishDecryption();
+    // Stops a background load and waits for its thread.
+    void stopLoading();
     // The model's columns for a select of these columns; which calculated columns are decrypted.
     std::vector<bool> prepareColumns(const QStringList& selected);
     // A fetched row's stored values behind the calculated columns.
@@ -134,6 +163,9 @@ private:
     ColumnReader m_columnReader;
     bool m_notesInSelect = false;
     bool m_decryptMasked = false;
+    PrepareLoader m_prepareBackground;
+    int m_pageSize = 2000;
+    std::shared_ptr<LoadJob> m_job;
     int m_threads = -1;
     QStringList m_sql;
     QString m_key;

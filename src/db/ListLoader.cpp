@@ -3,6 +3,7 @@
 #include "app/Language.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
+#include "db/DbSettings.h"
 #include "db/RowSetReader.h"
 #include "db/RowStream.h"
 
@@ -37,6 +38,46 @@ void ConnectToMainConnection(ItemListModel& model)
                        .arg(column, definition.table, definition.keyColumn),
                    params, [&value](std::vector<DbValue>&& row) { value = ToVariant(row.front()); });
         return value;
+    });
+}
+
+void LoadInBackground(ItemListModel& model)
+{
+    ItemListModel* list = &model;
+    model.setBackgroundLoader([list]() -> ItemListModel::BackgroundLoader {
+        // The select runs on a connection of its own, so the window's connection stays free for the
+        // rows it shows (icons, notes) and for every command meanwhile.
+        const DbConnection& main = mainConnection();
+        if (!main.connected())
+            throw DbError(GetLangText(402));
+        struct Target
+        {
+            QString database, server, user, password, charset;
+        };
+        const Target target{main.database(), main.server(), main.userName(), DbPassword(), main.charset()};
+        const ListDefinition& definition = list->definition();
+        const bool withNotes = list->notesInSelect();
+        return [target, &definition, withNotes](const QStringList& sql, const ItemListModel::RowSink& sink) {
+            DbConnection connection;
+            connection.setDatabase(target.database);
+            connection.setServer(target.server);
+            connection.setUserName(target.user);
+            connection.setPassword(target.password);
+            connection.setCharset(target.charset);
+            connection.connect();
+            // Rows another program changes meanwhile neither vanish from the list nor show twice.
+            connection.startSnapshot();
+            QStringList columns;
+            ForEachRow(connection, ListSelect(sql, definition, withNotes).join(QLatin1Char('\n')), DbParams(),
+                       &columns, [&](std::vector<DbValue>&& fetched) {
+                           QVariantList row;
+                           row.reserve(qsizetype(fetched.size()));
+                           for (const DbValue& value : fetched)
+                               row << ToVariant(value);
+                           sink(columns, std::move(row));
+                       });
+            return columns;
+        };
     });
 }
 

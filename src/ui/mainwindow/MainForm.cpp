@@ -2,6 +2,7 @@
 
 #include "app/FirstRun.h"
 #include "app/Language.h"
+#include "app/MessageSeam.h"
 #include "app/Platform.h"
 #include "app/Settings.h"
 #include "app/TextFormat.h"
@@ -137,6 +138,8 @@ void TMainFormQV_frm::BuildLayout()
     // The lists of the open database; empty until a logon opens them.
     qryPellora = CreateEntryListModel(this);
     qryPelloraCard = CreateCardListModel(this);
+    LoadInBackground(*qryPellora);
+    LoadInBackground(*qryPelloraCard);
     cxgPellora->cxgPelloraDBTableView1->setListModel(qryPellora);
     cxgPellora->cxgPelloraDBTableView2->setListModel(qryPelloraCard);
 
@@ -218,6 +221,11 @@ void TMainFormQV_frm::ConnectCommands()
     // The record count follows the lists as they are opened, filtered and closed.
     connect(qryPellora, &QAbstractItemModel::modelReset, this, &TMainFormQV_frm::UpdateRecordCount);
     connect(qryPelloraCard, &QAbstractItemModel::modelReset, this, &TMainFormQV_frm::UpdateRecordCount);
+    for (ItemListModel* list : {qryPellora, qryPelloraCard}) {
+        // Rows keep arriving after a logon while the select runs.
+        connect(list, &QAbstractItemModel::rowsInserted, this, &TMainFormQV_frm::UpdateRecordCount);
+        connect(list, &ItemListModel::loadFailed, this, [](const QString& message) { ShowError(message); });
+    }
 
     SetStatusTextSink([this](int panel, const QString& text) { SetStatusText(panel, text); });
     SetAfterPasswordCheckHook([this] {

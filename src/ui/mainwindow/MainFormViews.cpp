@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <memory>
 
 ItemListModel* TMainFormQV_frm::ListOf(int level) const
 {
@@ -67,6 +68,18 @@ void TMainFormQV_frm::RefreshCurrentView(int focusKey)
     if (again < 0 || !view->focusListRowWhenFound(again)) {
         if (!view->focusListRow(row))
             view->focusFirstRow();
+    }
+    if (again < 0 && key >= 0 && list->isLoading()) {
+        // The item comes with a later page: it is focused once the list is whole, unless the user
+        // has moved on meanwhile.
+        const int forNow = view->currentListRow();
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(list, &ItemListModel::loadFinished, this, [this, view, list, key, forNow, once] {
+            disconnect(*once);
+            const int found = list->rowOfKey(key);
+            if (found >= 0 && view->currentListRow() == forNow && view->focusListRowWhenFound(found))
+                ShowItemDetails();
+        });
     }
     QApplication::restoreOverrideCursor();
     UpdateRecordCount();

@@ -27,7 +27,9 @@ ReportTable ReportFromView(const ItemGridView& view, const QString& title, const
     report.view = viewCaption;
 
     QSet<QString> secretFields;
-    if (const auto* list = qobject_cast<const ItemListModel*>(view.listModel())) {
+    if (auto* list = qobject_cast<ItemListModel*>(view.listModel())) {
+        // A report holds every row: the rest of a list still loading comes first.
+        list->waitUntilLoaded();
         list->waitForDecryption();
         for (const CalcColumn& calc : list->definition().calc) {
             if (calc.masked)

@@ -1,5 +1,7 @@
 #include "ui/views/GroupRowsModel.h"
 
+#include "ui/views/TextSortKey.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -76,9 +78,18 @@ void GroupRowsModel::rebuild()
             }
             m_groups[size_t(group)].members.push_back(row);
         }
-        std::stable_sort(m_groups.begin(), m_groups.end(), [this](const Group& a, const Group& b) {
-            return m_collator.compare(a.value, b.value) < 0;
-        });
+        // Each value is collated once: a list may hold as many groups as rows.
+        std::vector<std::pair<TextSortKey, size_t>> keys;
+        keys.reserve(m_groups.size());
+        for (size_t group = 0; group < m_groups.size(); ++group)
+            keys.emplace_back(TextSortKey(m_collator, m_groups[group].value), group);
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+        std::vector<Group> sorted;
+        sorted.reserve(m_groups.size());
+        for (const auto& key : keys)
+            sorted.push_back(std::move(m_groups[key.second]));
+        m_groups = std::move(sorted);
     }
     layout();
     endResetModel();

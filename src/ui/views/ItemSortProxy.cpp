@@ -3,7 +3,8 @@
 #include "db/FoldedColumn.h"
 #include "ui/views/ItemListProxy.h"
 
-#include <QCollatorSortKey>
+#include "ui/views/TextSortKey.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -12,10 +13,7 @@ struct ItemSortProxy::SortKey
     int group = 1;
     bool isNumber = false;
     qint64 number = 0;
-    // The collation key of the text; in the C locale, where the collator compares the case-folded texts
-    // code by code, that text.
-    std::optional<QCollatorSortKey> text;
-    QString folded;
+    std::optional<TextSortKey> text;
 };
 
 ItemSortProxy::ItemSortProxy(QObject* parent) : QAbstractProxyModel(parent)
@@ -114,10 +112,7 @@ ItemSortProxy::SortKey ItemSortProxy::sortKey(int sourceRow, bool* pending) cons
     key.isNumber = value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong;
     if (key.isNumber)
         key.number = value.toLongLong();
-    if (m_collator.locale().language() == QLocale::C)
-        key.folded = value.toString().toCaseFolded();
-    else
-        key.text = m_collator.sortKey(value.toString());
+    key.text.emplace(m_collator, value.toString());
     return key;
 }
 
@@ -141,8 +136,6 @@ bool ItemSortProxy::sortsBefore(int left, int right) const
     const SortKey& second = m_sortOrder == Qt::AscendingOrder ? b : a;
     if (first.isNumber && second.isNumber)
         return first.number < second.number;
-    if (!first.text || !second.text)
-        return first.folded < second.folded;
     return first.text->compare(*second.text) < 0;
 }
 
