@@ -5,9 +5,11 @@
 #include "db/Query.h"
 #include "db/Statement.h"
 
+const char* const kTitleIndexName = "PELLORA_MAIN_TITLE";
+
 namespace {
 
-const char* const kTitleIndex = "PELLORA_MAIN_TITLE";
+const char* const kTitleIndex = kTitleIndexName;
 
 bool indexExists(DbConnection& connection)
 {

@@ -9,3 +9,5 @@ class DbConnection;
 // be made (another attachment uses the table, a read-only file) everything works as before, and
 // nothing else in the transaction is lost.
 void EnsureListIndexes(DbConnection& connection);
+// The name of the index on the title.
+extern const char* const kTitleIndexName;

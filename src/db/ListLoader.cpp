@@ -4,6 +4,7 @@
 #include "db/DataModule.h"
 #include "db/DbError.h"
 #include "db/DbSettings.h"
+#include "db/ListIndexes.h"
 #include "db/RowSetReader.h"
 #include "db/RowStream.h"
 
@@ -67,15 +68,37 @@ void LoadInBackground(ItemListModel& model)
             connection.connect();
             // Rows another program changes meanwhile neither vanish from the list nor show twice.
             connection.startSnapshot();
+            QStringList lines = ListSelect(sql, definition, withNotes);
+            // The whole list walks the title index: its first rows come at once, where a sort would
+            // read every row before the first.
+            const bool walkIndex =
+                definition.table == QLatin1String("PELLORA_MAIN") && lines.size() == 2 &&
+                lines.last().trimmed().compare(definition.orderLine, Qt::CaseInsensitive) == 0;
+            if (walkIndex)
+                lines.insert(
+                    1, QStringLiteral("plan (PELLORA_MAIN order %1)").arg(QLatin1String(kTitleIndexName)));
             QStringList columns;
-            ForEachRow(connection, ListSelect(sql, definition, withNotes).join(QLatin1Char('\n')), DbParams(),
-                       &columns, [&](std::vector<DbValue>&& fetched) {
-                           QVariantList row;
-                           row.reserve(qsizetype(fetched.size()));
-                           for (const DbValue& value : fetched)
-                               row << ToVariant(value);
-                           sink(columns, std::move(row));
-                       });
+            bool fetched = false;
+            auto read = [&](const QStringList& select) {
+                ForEachRow(connection, select.join(QLatin1Char('\n')), DbParams(), &columns,
+                           [&](std::vector<DbValue>&& values) {
+                               fetched = true;
+                               QVariantList row;
+                               row.reserve(qsizetype(values.size()));
+                               for (const DbValue& value : values)
+                                   row << ToVariant(value);
+                               sink(columns, std::move(row));
+                           });
+            };
+            try {
+                read(lines);
+            } catch (const DbError&) {
+                // A database without the index (one that could not be changed) is read as it comes.
+                if (!walkIndex || fetched)
+                    throw;
+                lines.removeAt(1);
+                read(lines);
+            }
             return columns;
         };
     });
