@@ -20,6 +20,13 @@ std::vector<HistoryRow> ReadPasswordHistory(int pelloraIndex)
     return rows;
 }
 
+void WipeHistory(std::vector<HistoryRow>& rows)
+{
+    for (HistoryRow& row : rows)
+        WipeUnsharedText(row.pass);
+    rows.clear();
+}
+
 HistorySummary ReadHistorySummary(int pelloraIndex, const QString& currentPassword)
 {
     DbQuery query(ConnectedMainConnection());

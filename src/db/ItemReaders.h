@@ -14,6 +14,9 @@ struct HistoryRow
 };
 // The history of one entry, newest first (LISTNR descending).
 std::vector<HistoryRow> ReadPasswordHistory(int pelloraIndex);
+// Overwrites the decrypted passwords of history rows read for a moment (a check, a length) before their
+// memory is given back, and empties the list.
+void WipeHistory(std::vector<HistoryRow>& rows);
 
 // What the details panel tells of an entry's history: the day of the latest row, and how many rows
 // hold an older password than the current one (the newest row holds the current one after every

@@ -9,7 +9,6 @@
 #include "db/Savepoint.h"
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
-#include "security/UnsharedText.h"
 
 #include <QDate>
 
@@ -115,10 +114,9 @@ bool TPellora_Main::CheckPassword() const
         // Runs at every key typed in the editor: the old passwords it decrypts are overwritten before
         // their memory is given back, or each check would leave copies of them behind.
         std::vector<HistoryRow> rows = ReadPasswordHistory(FPelloraIndex);
-        for (HistoryRow& row : rows) {
+        for (const HistoryRow& row : rows)
             usedBefore = usedBefore || (row.pass == FPass && row.listNr != FTakenBackFrom);
-            WipeUnsharedText(row.pass);
-        }
+        WipeHistory(rows);
     } catch (const DbError&) {
         // The history cannot be read: do not stop the save on a check that could not run.
     }

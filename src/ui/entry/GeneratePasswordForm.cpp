@@ -70,9 +70,11 @@ int TGeneratePassword_frm::StartLength() const
     if (FPelloraIndex < 0)
         return 16;
     try {
-        const std::vector<HistoryRow> history = ReadPasswordHistory(FPelloraIndex);
-        if (!history.empty() && history.front().pass.size() >= 3)
-            return int(history.front().pass.size());
+        std::vector<HistoryRow> history = ReadPasswordHistory(FPelloraIndex);
+        const int length = history.empty() ? 0 : int(history.front().pass.size());
+        WipeHistory(history);
+        if (length >= 3)
+            return length;
     } catch (const DbError&) {
         // No history to go by: the usual length.
     }
