@@ -30,6 +30,7 @@ public:
     QString userName() const { return m_user; }
     void setUserName(const QString& user) { m_user = user; }
     void setPassword(const QString& password) { m_password = password; }
+    QString password() const { return m_password; }
     // "UTF8" (texts come back as Unicode) or "NONE" (texts come back as raw bytes, read through the
     // legacy code page).
     QString charset() const { return m_charset; }

@@ -1,4 +1,5 @@
 #include "sync/ChangeMasterPassword.h"
+#include "db/Attachments.h"
 #include "db/ChangeDbPassword.h"
 #include "db/DataModule.h"
 #include "db/DbSettings.h"
@@ -8,6 +9,9 @@
 
 bool ChangeMasterPassword(const QString& oldPassword, const QString& newPassword, const QString& confirmation)
 {
+    // Others writing under the old key meanwhile would leave items no password opens.
+    if (dm1 && !DatabaseIsAlone(dm1->MainConnection, 880))
+        return false;
     const QString oldKey = GetDbKey();
     if (!ChangeDbPassword(oldPassword, newPassword, confirmation))
         return false;

@@ -70,6 +70,21 @@ bool FirebirdServer::start()
         return false;
     }
 
+    if (!launch(folder))
+        return false;
+    m_folder = folder;
+    return true;
+}
+
+bool FirebirdServer::restart()
+{
+    stop();
+    m_ready = launch(m_folder);
+    return m_ready;
+}
+
+bool FirebirdServer::launch(const QString& folder)
+{
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
 #ifdef Q_OS_LINUX
@@ -93,7 +108,6 @@ bool FirebirdServer::start()
                        .arg(QString::fromLocal8Bit(said));
         return false;
     }
-    m_folder = folder;
     return true;
 }
 

@@ -26,9 +26,12 @@ public:
     // The connection text of database file `name` in the server's data folder.
     QString databasePath(const QString& name) const;
     void stop();
+    // Starts the stopped server again on its folder and port (same databases, same password).
+    bool restart();
 
 private:
     bool start();
+    bool launch(const QString& folder);
 
     bool m_ready = false;
     QString m_reason;

@@ -132,6 +132,7 @@ bool TNewCreditCard_frm::OpenEntry(int PelloraCardIndex)
     // A card that is gone is entered anew on OK; an update of a missing row would store nothing.
     FPelloraCardIndex = found ? PelloraCardIndex : -1;
     if (found) {
+        m_guard.Opened(PelloraCardIndex);
         ui->eCardName->setText(card.CardName());
         ui->ePIN->setText(card.Pin());
         ui->eCardNumber->setText(card.CardNumber());
@@ -266,11 +267,28 @@ void TNewCreditCard_frm::bOkClick()
         }
         return;
     }
+    TEditGuard::Outcome outcome = TEditGuard::Outcome::Save;
+    try {
+        outcome = m_guard.BeforeSave(FPelloraCardIndex, this);
+    } catch (const DbError& e) {
+        ShowError(GetLangText(314) + QLatin1Char('\n') + e.message());
+        return;
+    }
+    if (outcome == TEditGuard::Outcome::Stay)
+        return;
+    // Taking theirs stores nothing of mine: the list shows theirs.
+    if (outcome == TEditGuard::Outcome::TakeTheirs) {
+        accept();
+        return;
+    }
+    if (outcome == TEditGuard::Outcome::SaveAsNew)
+        FPelloraCardIndex = -1;
     QString error;
     if (!Save(error)) {
         ShowError(error.isEmpty() ? GetLangText(314) : GetLangText(314) + QLatin1Char('\n') + error);
         return;
     }
+    m_guard.Saved(FPelloraCardIndex);
     accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/card/CardInputRules.h"
+#include "ui/common/EditGuard.h"
 
 #include <QDialog>
 #include <memory>
@@ -51,4 +52,5 @@ private:
     int FPelloraCardIndex = -1;
     // The checked fields as stored when the card was opened (empty for a new card).
     CardInput m_stored;
+    TEditGuard m_guard{true}; // what someone else saved meanwhile is not overwritten unasked
 };

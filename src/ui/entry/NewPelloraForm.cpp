@@ -1,4 +1,5 @@
 #include "ui/entry/NewPelloraForm.h"
+#include "ui/mainwindow/LiveRefresh.h"
 
 #include "ui/entry/EntryHistoryPage.h"
 
@@ -183,6 +184,7 @@ bool TNewPellora_frm::OpenEntry(int PelloraIndex)
     TPellora_Main entry;
     const bool found = entry.LoadFromDatabase(PelloraIndex);
     if (found) {
+        m_guard.Opened(PelloraIndex);
         eTitle->setText(entry.Title());
         cbUserName->setEditText(entry.UserName());
         // Known before the password shows, so that the stored password is not taken for a reuse.
@@ -383,6 +385,26 @@ void TNewPellora_frm::IconWaitEnded()
 
 bool TNewPellora_frm::Save()
 {
+    TEditGuard::Outcome outcome = TEditGuard::Outcome::Save;
+    try {
+        outcome = m_guard.BeforeSave(FPelloraIndex, this);
+    } catch (const DbError& error) {
+        return SaveFailed(error);
+    }
+    switch (outcome) {
+    case TEditGuard::Outcome::Stay:
+        return false;
+    case TEditGuard::Outcome::TakeTheirs:
+        // Nothing of mine is stored: the list shows theirs.
+        return true;
+    case TEditGuard::Outcome::SaveAsNew:
+        FPelloraIndex = -1;
+        m_takenBackFrom = -1;
+        m_guard.Opened(-1);
+        break;
+    default:
+        break;
+    }
     MarkNeedsSync();
     TPellora_Main entry;
     entry.SetPelloraIndex(FPelloraIndex);
@@ -396,7 +418,7 @@ bool TNewPellora_frm::Save()
         return false;
     entry.SetComment(notes);
     entry.SetDaysValid(seDaysValid->value());
-    const bool passwordChanged = bePassword->text().trimmed() != FOldPassword;
+    bool passwordChanged = bePassword->text().trimmed() != FOldPassword;
     if (m_takenBackFrom >= 0 && bePassword->text() == m_takenBackPassword)
         entry.SetTakenBackFrom(m_takenBackFrom);
     if (FPelloraIndex != -1 && passwordChanged && !entry.CheckPassword()) {
@@ -408,6 +430,17 @@ bool TNewPellora_frm::Save()
         DbConnection& connection = ConnectedMainConnection();
         // The row, its history and its icon are stored together or not at all.
         DbSavepoint savepoint(connection);
+        // Theirs is stored once more with its password in the history, then mine over it.
+        if (outcome == TEditGuard::Outcome::KeepMine) {
+            TPellora_Main theirs;
+            if (theirs.LoadFromDatabase(FPelloraIndex)) {
+                if (!theirs.SaveToDatabase(true, false)) {
+                    ShowError(GetLangTextFmt(282, theirs.LastError()));
+                    return false;
+                }
+                passwordChanged = bePassword->text().trimmed() != theirs.Pass();
+            }
+        }
         if (!entry.SaveToDatabase(passwordChanged, false)) {
             ShowError(GetLangTextFmt(282, entry.LastError()));
             return false;
@@ -422,11 +455,23 @@ bool TNewPellora_frm::Save()
         savepoint.release();
         connection.commitRetaining();
     } catch (const DbError& error) {
-        ShowError(GetLangTextFmt(282, error.message()));
-        return false;
+        return SaveFailed(error);
     }
     FPelloraIndex = entry.PelloraIndex();
+    m_guard.Saved(FPelloraIndex);
     return true;
+}
+
+bool TNewPellora_frm::SaveFailed(const DbError& error)
+{
+    // The server went away: nothing of this save reached it, what was typed stays in the editor, and
+    // once connected again the save runs anew.
+    if (error.isConnectionLost()) {
+        TLiveRefresh* live = LiveRefreshOfMainWindow();
+        return live && live->OfferReconnect(error) && Save();
+    }
+    ShowError(GetLangTextFmt(282, error.message()));
+    return false;
 }
 
 void TNewPellora_frm::bCancelClick()

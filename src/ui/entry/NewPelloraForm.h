@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/common/EditGuard.h"
 #include "ui_NewPelloraForm.h"
 
 #include <QDateTime>
 #include <QDialog>
 #include <QTimer>
+
+class DbError;
 
 class TEntryHistoryPage;
 class TFaviconFetch;
@@ -67,6 +70,9 @@ private:
     void SetUserNames(const QStringList& names);
     void IconFetched(const QImage& icon);
     bool Save();
+    // A save the database refused: said, or, when the server went away, offered again after a
+    // reconnection. True when the save went through after all.
+    bool SaveFailed(const DbError& error);
     // An edited entry's password that stands in its history (the save refuses it).
     bool PasswordUsedBefore() const;
     // The icon fetch ended or the wait for it ran out: save and close.
@@ -92,8 +98,9 @@ private:
     TEntryHistoryPage* m_history = nullptr;
     TOneTimeCodeField* m_oneTimeCode = nullptr;
     TBrowserSitesField* m_browserSites = nullptr;
-    QString m_longSecret;     // a keyring secret kept in the notes, out of the notes box
-    int m_takenBackFrom = -1; // the history row the password box was filled from
+    QString m_longSecret;      // a keyring secret kept in the notes, out of the notes box
+    int m_takenBackFrom = -1;  // the history row the password box was filled from
+    TEditGuard m_guard{false}; // what someone else saved meanwhile is not overwritten unasked
     QString m_takenBackPassword;
     int m_strengthLevel = -1;
     QTimer m_iconWait;

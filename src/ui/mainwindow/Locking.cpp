@@ -9,6 +9,7 @@
 #include "ui/mainwindow/BrowserIntegration.h"
 #include "ui/mainwindow/DatabaseSession.h"
 #include "ui/mainwindow/DetailsRegion.h"
+#include "ui/mainwindow/LiveRefresh.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/MainForm.h"
 #include "ui/mainwindow/MainTray.h"
@@ -74,6 +75,7 @@ void TMainFormQV_frm::LockPellora(bool ShowLogon)
     }
     m_locking = true;
     timerTimeout.stop();
+    LiveRefresh->Stop();
     DropStayOnTop();
     // An editor open now is cancelled: nothing half-typed is saved into the database being left.
     CloseOpenDialogs();

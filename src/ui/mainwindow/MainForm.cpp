@@ -16,6 +16,7 @@
 #include "ui/mainwindow/BrowserIntegration.h"
 #include "ui/mainwindow/DetailsRegion.h"
 #include "ui/mainwindow/ItemEditors.h"
+#include "ui/mainwindow/LiveRefresh.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/MainFocusRegions.h"
 #include "ui/mainwindow/MainTray.h"
@@ -252,6 +253,7 @@ void TMainFormQV_frm::FormCreate(const QStringList& arguments)
 
     Browser = new TBrowserIntegration(this);
     Keyring = new TKeyringHost(this);
+    LiveRefresh = new TLiveRefresh(*this);
     ApplySettings();
     if (!m_languageLoaded)
         return;

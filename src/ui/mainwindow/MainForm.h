@@ -16,6 +16,7 @@ class TBrowserIntegration;
 class TDetailsRegion;
 class TItemGrid;
 class TKeyringHost;
+class TLiveRefresh;
 class TMainCommands;
 class TMainTray;
 class TQuickFilterPanel;
@@ -69,6 +70,9 @@ public:
     void ApplyViewSettings();
     // Fills the details panel of the focused view from its focused row.
     void ShowItemDetails();
+    // After a list was read again without the user (changes of other programs): its count and, when it
+    // is the focused one, the details panel.
+    void ListReloaded(int level);
     // Empties the details panels and both find panels, so that nothing decrypted stays on show
     // (locking); the lists themselves are closed by whoever disconnects the database.
     void ClearShownItems();
@@ -93,6 +97,7 @@ public:
     TReportCommands* Reports = nullptr;     // Print Preview and Export
     TBrowserIntegration* Browser = nullptr; // serves the browser extension while the option is on
     TKeyringHost* Keyring = nullptr;        // the desktop keyring served on the session bus
+    TLiveRefresh* LiveRefresh = nullptr;    // shows the changes of other programs on a server database
     // The inactivity lock; runs while a database is open and LockWhenInactive is on.
     InactivityTimer timerTimeout;
     ItemListModel* qryPellora = nullptr;

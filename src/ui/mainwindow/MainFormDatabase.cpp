@@ -5,7 +5,9 @@
 #include "app/Language.h"
 #include "app/MessageSeam.h"
 #include "app/WaitSeam.h"
+#include "db/Attachments.h"
 #include "db/Backup.h"
+#include "db/DataModule.h"
 #include "db/DbError.h"
 #include "db/ItemListModel.h"
 #include "db/Restore.h"
@@ -99,6 +101,9 @@ void TMainFormQV_frm::miChangeDbPasswordLClick()
     // While locked there is no database to work on.
     if (!Session::IsLoggedOn())
         return;
+    // Said before the passwords are typed; the change itself asks again when it starts.
+    if (!DatabaseIsAlone(dm1->MainConnection, 880))
+        return;
     TChangeDbPassword_frm dialog(this);
     if (ShowDialog(dialog) != QDialog::Accepted)
         return;
@@ -153,8 +158,8 @@ void TMainFormQV_frm::miRestoreBackupLClick()
     const QString backupFile =
         Messages().chooseOpenFile(GetLangText(99), folderOf(databasePath), backupFilter());
     TakeStayOnTopBack();
-    if (backupFile.isEmpty() || !restoreCanStart(databasePath, backupFile) ||
-        !restoreConfirmed(databasePath, backupFile))
+    if (backupFile.isEmpty() || !DatabaseIsAlone(dm1->MainConnection, 881) ||
+        !restoreCanStart(databasePath, backupFile) || !restoreConfirmed(databasePath, backupFile))
         return;
 
     bool restored = false;

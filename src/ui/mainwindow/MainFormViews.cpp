@@ -10,6 +10,7 @@
 #include "security/MasterKey.h"
 #include "ui/common/AppLook.h"
 #include "ui/mainwindow/DetailsRegion.h"
+#include "ui/mainwindow/LiveRefresh.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/views/ItemGrid.h"
 #include "ui/views/ItemGridView.h"
@@ -47,6 +48,7 @@ void TMainFormQV_frm::ReopenViews()
     Commands->miLockPellora->setVisible(true);
     UpdateInactivityLock();
     WatchForExit();
+    LiveRefresh->Start();
 }
 
 void TMainFormQV_frm::RefreshCurrentView(int focusKey)
@@ -138,6 +140,14 @@ void TMainFormQV_frm::ShowItemDetails()
         Details->ShowCard(qryPelloraCard, row);
     else
         Details->ShowEntry(qryPellora, row);
+}
+
+void TMainFormQV_frm::ListReloaded(int level)
+{
+    if (level != FDataControllerInUse)
+        return;
+    UpdateRecordCount();
+    ShowItemDetails();
 }
 
 void TMainFormQV_frm::ClearShownItems()

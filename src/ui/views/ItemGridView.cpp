@@ -278,16 +278,22 @@ QList<int> ItemGridView::selectedListRows() const
     return rows;
 }
 
-bool ItemGridView::focusListRow(int row)
+QModelIndex ItemGridView::viewIndexOfListRow(int row) const
 {
     if (row < 0 || row >= m_columns->rowCount())
-        return false;
+        return {};
     int viewRow = m_sort->mapFromSource(m_columns->index(row, 0)).row();
     if (viewRow >= 0 && model() == m_groups)
         viewRow = m_groups->rowOfSourceRow(viewRow);
-    if (viewRow < 0)
+    return viewRow < 0 ? QModelIndex() : model()->index(viewRow, 0);
+}
+
+bool ItemGridView::focusListRow(int row)
+{
+    const QModelIndex shown = viewIndexOfListRow(row);
+    if (!shown.isValid())
         return false;
-    const QModelIndex target = model()->index(viewRow, qMax(0, currentIndex().column()));
+    const QModelIndex target = model()->index(shown.row(), qMax(0, currentIndex().column()));
     selectionModel()->setCurrentIndex(target,
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(target);

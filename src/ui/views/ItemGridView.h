@@ -53,6 +53,8 @@ public:
     int listRow(const QModelIndex& index) const;
     int currentListRow() const;
     QList<int> selectedListRows() const;
+    // The view's index (first column) of the row showing a list row; invalid when it is not shown.
+    QModelIndex viewIndexOfListRow(int listRow) const;
     // Focuses and selects the view row showing a list row; false when it is not shown.
     bool focusListRow(int listRow);
     // The same; when the find text leaves the row out only because its values are still being
