@@ -447,7 +447,7 @@ TEST_F(EntryEditorTest, EditingKeepsHistoryExactlyForChangedPasswords)
     EXPECT_EQ(historyCount(key), 2);
 }
 
-TEST_F(EntryEditorTest, FailedSaveShowsTheErrorKeepsTheDialogAndStoresNothing)
+TEST_F(EntryEditorTest, EntryDeletedUnderTheEditorIsOfferedAsNewAndStoresNothingOnNo)
 {
     const int key = addEntry(QStringLiteral("Gone soon"), QStringLiteral("old"));
     TNewPellora_frm editor;
@@ -462,7 +462,9 @@ TEST_F(EntryEditorTest, FailedSaveShowsTheErrorKeepsTheDialogAndStoresNothing)
     editor.icbIcon->setCurrentIndex(1);
     editor.bOk->click();
     EXPECT_NE(editor.result(), QDialog::Accepted);
-    EXPECT_EQ(messages.texts(), QStringList{GetLangTextFmt(282, GetLangText(281))});
+    // Asked whether to save it as new; the answer No keeps the editor and what was typed.
+    EXPECT_EQ(messages.questions, QStringList{GetLangText(874)});
+    EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(editor.bePassword->text(), QStringLiteral("new one"));
     EXPECT_EQ(historyCount(key), 1);
     EXPECT_EQ(CountItems().entries, 0);
