@@ -59,6 +59,6 @@ done >sources.txt
 
 # The editor's buttons: generate a password, copy it, open the link.
 mkdir -p buttons
-for pair in generate:password-generate copy:password-copy open-link:document-open-remote; do
+for pair in generate:password-generate copy:password-copy open-link:link; do
     sed -e "s/#232629/#3b4650/g" "$(readlink -f "$B/actions/16/${pair#*:}.svg")" >"buttons/${pair%%:*}.svg"
 done

@@ -13,7 +13,10 @@ Every *.dat file must
 Across files, every id must hold the same number of "%s" placeholders as in
 english.dat, and no other "%" sequence.
 
-Usage: python3 check_language.py [file.dat ...]   (default: all *.dat here)
+Run without arguments, it also looks through the window code for user-visible texts that bypass
+the language files (scan_literals.py).
+
+Usage: python3 check_language.py [file.dat ...]   (default: all *.dat here, and the window code)
 Exit status 0 when everything is fine, 1 otherwise.
 """
 
@@ -102,6 +105,10 @@ def main():
                                   % (name, n, placeholders(t), placeholders(reference[n])))
                 if re.search(r"%(?![sS])", t):
                     errors.append("%s: id %d has a stray %%" % (name, n))
+    if not sys.argv[1:]:
+        sys.path.insert(0, here)
+        import scan_literals
+        errors += scan_literals.scan()
     for e in errors:
         print(e)
     print("%d file(s) checked, %d problem(s)" % (len(files), len(errors)))

@@ -30,6 +30,21 @@ QString trimControls(const QString& text)
 
 const char* const kProblem = "There is a problem with your language file. Please contact technical support";
 
+// Id of the text that holds a language's name in the language itself ("Deutsch").
+constexpr int kOwnNameId = 524;
+
+QString ownNameIn(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QStringList lines = DecodeLanguageLines(file.readAll());
+    if (lines.size() <= kOwnNameId)
+        return QString();
+    const QString text = trimControls(lines.at(kOwnNameId).mid(5));
+    return text == QLatin1String("(unused)") ? QString() : text;
+}
+
 } // namespace
 
 QStringList DecodeLanguageLines(const QByteArray& data)
@@ -89,12 +104,35 @@ bool LoadLanguageFileFrom(const QString& path)
     return true;
 }
 
-bool LoadLanguageFile()
+QString SystemLanguageName()
+{
+    QString locale;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = qEnvironmentVariable(variable);
+        if (!locale.isEmpty())
+            break;
+    }
+    const QString language = locale.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('.'), 0, 0).toLower();
+    if (language == QLatin1String("de"))
+        return QStringLiteral("german");
+    if (language == QLatin1String("sv"))
+        return QStringLiteral("swedish");
+    return QStringLiteral("english");
+}
+
+QString ChosenLanguageName()
 {
     QString name = ReadSettingStr(QStringLiteral("Language"), QString());
+    if (name.isEmpty())
+        name = SystemLanguageName();
     if (!QFileInfo(LanguageFilePath(name)).isFile())
         name = QStringLiteral("english");
-    if (LoadLanguageFileFrom(LanguageFilePath(name)))
+    return name;
+}
+
+bool LoadLanguageFile()
+{
+    if (LoadLanguageFileFrom(LanguageFilePath(ChosenLanguageName())))
         return true;
     ShowError(QStringLiteral("Translation file not found. Please contact Technical Support."));
     return false;
@@ -148,6 +186,16 @@ QString GetLangTextArgs(int id, const QStringList& arguments)
     }
     result += text.mid(from).remove(placeholder, Qt::CaseInsensitive);
     return trimControls(result);
+}
+
+bool CountTakesSingular(qint64 count)
+{
+    return count == 1;
+}
+
+QString GetLangTextCount(int singularId, int pluralId, qint64 count)
+{
+    return GetLangTextFmt(CountTakesSingular(count) ? singularId : pluralId, QString::number(count));
 }
 
 QString GetActiveLanguageName()
@@ -206,7 +254,9 @@ std::vector<LanguageItem> ListLanguages()
         QDir(LanguageFolder()).entryInfoList({QStringLiteral("*.dat")}, QDir::Files, QDir::Unsorted);
     for (const QFileInfo& file : files) {
         const QString name = file.fileName().chopped(4);
-        items.push_back({AutoFormatText(name), LanguageFlagIndex(name)});
+        const QString display = AutoFormatText(name);
+        const QString own = ownNameIn(file.filePath());
+        items.push_back({display, own.isEmpty() ? display : own, LanguageFlagIndex(name)});
     }
     return items;
 }

@@ -10,6 +10,7 @@
 #include "db/HeldDatabase.h"
 #include "db/ServiceLeftovers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -36,9 +37,17 @@ bool mayReplace(const QString& databasePath, const QString& backupFile, bool ove
     const QFileInfo info(backupFile);
     if (!info.exists() && !info.isSymLink())
         return true;
-    // A device node or FIFO is not looked into: opening it could wait or change it.
-    if (!info.isFile() || sameFile(backupFile, databasePath) || IsFirebirdDatabaseFile(backupFile)) {
-        ShowWarning(GetLangText(56));
+    // A device node or FIFO is not looked into: opening it could wait or change it. The message says
+    // why the file is refused, so that the user knows what to choose instead.
+    int refused = 0;
+    if (!info.isFile())
+        refused = 529;
+    else if (sameFile(backupFile, databasePath))
+        refused = 530;
+    else if (IsFirebirdDatabaseFile(backupFile))
+        refused = 531;
+    if (refused) {
+        ShowWarning(GetLangTextFmt(refused, QDir::toNativeSeparators(backupFile)));
         return false;
     }
     return overwrite || AskYesNo(GetLangText(55));

@@ -38,7 +38,7 @@ const ListDefinition& CardListDefinition()
          {QStringLiteral("BANKPHONE_CALC"), QStringLiteral("BANKPHONE"), false},
          {QStringLiteral("CARDNUMBER_CALC"), QStringLiteral("CARDNUMBER"), false},
          {QStringLiteral("NAMEONCARD_CALC"), QStringLiteral("NAMEONCARD"), false},
-         {QStringLiteral("SECURITYCODE_CALC"), QStringLiteral("SECURITYCODE"), false},
+         {QStringLiteral("SECURITYCODE_CALC"), QStringLiteral("SECURITYCODE"), true},
          {QStringLiteral("EXPIRATIONMONTH_CALC"), QStringLiteral("EXPIRATIONMONTH"), false},
          {QStringLiteral("EXPIRATIONYEAR_CALC"), QStringLiteral("EXPIRATIONYEAR"), false},
          {QStringLiteral("ADDRESS1_CALC"), QStringLiteral("ADDRESS1"), false},

@@ -72,7 +72,7 @@ QByteArray EncodeFtpDirectory(const QString& directory)
 
 void CheckFtpRemoteName(const QString& name)
 {
-    CheckFtpValue(QStringLiteral("file name"), name);
+    CheckFtpValue(GetLangText(550), name);
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
-        throw FtpError(QStringLiteral("\"%1\" is not a valid file name on the server.").arg(name));
+        throw FtpError(GetLangTextFmt(551, name));
 }

@@ -12,7 +12,10 @@
 
 #include <QFileInfo>
 
-const char* const kFtpSyncCompletedText = "FTP Sync Successfully Completed.";
+QString FtpSyncCompletedText()
+{
+    return GetLangText(558);
+}
 
 namespace {
 

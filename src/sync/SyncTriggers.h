@@ -5,11 +5,11 @@
 // The moments at which the sync runs, one entry point each for the windows and the command line.
 // Each tests "Use FTPSync" itself; none throws.
 
-// Status bar text after a successful download at logon.
-extern const char* const kFtpSyncCompletedText; // "FTP Sync Successfully Completed."
+// Status bar text after a successful download at logon, in the language of the window.
+QString FtpSyncCompletedText();
 
 // Right after a logon was accepted: download and merge when sync is on. True when merged; the window
-// then shows kFtpSyncCompletedText. A failure never blocks the logon.
+// then shows FtpSyncCompletedText. A failure never blocks the logon.
 bool SyncOnLogon();
 // Before the database is locked (committed and closed): upload when sync is on and there are changes.
 bool SyncOnLock();

@@ -43,7 +43,11 @@ int main(int argc, char* argv[])
 
     SingleInstance instance;
     if (!instance.acquire()) {
-        ShowInfo(QStringLiteral("Trelvani is already running."));
+        // In the user's language when a language file can be read; the window has not loaded one yet.
+        if (LoadLanguageFileFrom(LanguageFilePath(ChosenLanguageName())))
+            ShowInfo(GetLangTextFmt(545, QStringLiteral("Trelvani")));
+        else
+            ShowInfo(QStringLiteral("Trelvani is already running."));
         return 0;
     }
     RemoveSyncLeftovers();

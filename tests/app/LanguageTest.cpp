@@ -188,4 +188,75 @@ TEST_F(LanguageTest, LanguageListNamesFilesWithTheirFlags)
                     .endsWith(QStringLiteral("chinese (simplified).dat")));
 }
 
+// Three small language files; the German and Swedish ones name themselves in their own language.
+QByteArray languageFile(const char* header, const char* first, const char* ownName)
+{
+    QByteArray data = QByteArray("\xEF\xBB\xBF") + header + "\r\n0001=" + first + "\r\n";
+    for (int id = 2; id < 524; ++id)
+        data += QByteArray::number(id).rightJustified(4, '0') + "=(unused)\r\n";
+    return data + "0524=" + ownName + "\r\n";
+}
+
+struct LocaleCase
+{
+    const char* name;
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    const char* expected; // language header loaded with no setting yet
+};
+
+class FirstStartLanguage : public LanguageTest, public testing::WithParamInterface<LocaleCase>
+{
+};
+
+TEST_P(FirstStartLanguage, FollowsTheSystemLocaleUntilALanguageIsChosen)
+{
+    writeLanguage(QStringLiteral("english"), languageFile("English | T", "OK", "English"));
+    writeLanguage(QStringLiteral("german"), languageFile("German | T", "OK", "Deutsch"));
+    writeLanguage(QStringLiteral("swedish"), languageFile("Swedish | T", "OK", "Svenska"));
+    const LocaleCase& c = GetParam();
+    const auto set = [](const char* variable, const char* value) {
+        if (*value)
+            qputenv(variable, value);
+        else
+            qunsetenv(variable);
+    };
+    set("LC_ALL", c.lcAll);
+    set("LC_MESSAGES", c.lcMessages);
+    set("LANG", c.lang);
+    ASSERT_TRUE(LoadLanguageFile());
+    EXPECT_EQ(GetActiveLanguageName(), QString::fromLatin1(c.expected));
+    // A language the user chose wins over the locale.
+    WriteSettingStr(QStringLiteral("Language"), QString(), QStringLiteral("English"));
+    ASSERT_TRUE(LoadLanguageFile());
+    EXPECT_EQ(GetActiveLanguageName(), QStringLiteral("English"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, FirstStartLanguage,
+    testing::Values(LocaleCase{"GermanLang", "", "", "de_DE.UTF-8", "German"},
+                    LocaleCase{"AustrianLang", "", "", "de_AT", "German"},
+                    LocaleCase{"SwedishLang", "", "", "sv_SE.UTF-8", "Swedish"},
+                    LocaleCase{"SwedishMessagesOverGermanLang", "", "sv_FI.UTF-8", "de_DE.UTF-8", "Swedish"},
+                    LocaleCase{"LcAllOverMessages", "de_CH.UTF-8", "sv_SE.UTF-8", "", "German"},
+                    LocaleCase{"FrenchFallsBackToEnglish", "", "", "fr_FR.UTF-8", "English"},
+                    LocaleCase{"PosixLocale", "", "", "C.UTF-8", "English"},
+                    LocaleCase{"NoLocaleAtAll", "", "", "", "English"}),
+    [](const testing::TestParamInfo<LocaleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LanguageTest, LanguageListShowsEachLanguageByItsOwnName)
+{
+    writeLanguage(QStringLiteral("german"), languageFile("German | T", "OK", "Deutsch"));
+    // A file without the text (an older or a third-party translation) shows its file name.
+    writeLanguage(QStringLiteral("klingon"), kEnglish);
+    std::vector<LanguageItem> items = ListLanguages();
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.display < b.display; });
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].display, QStringLiteral("German"));
+    EXPECT_EQ(items[0].ownName, QStringLiteral("Deutsch"));
+    EXPECT_EQ(items[1].display, QStringLiteral("Klingon"));
+    EXPECT_EQ(items[1].ownName, QStringLiteral("Klingon"));
+}
+
 } // namespace

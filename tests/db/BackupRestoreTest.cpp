@@ -156,7 +156,12 @@ TEST_F(BackupRestore, BackupThatCannotBeWrittenReportsAndKeepsTheDatabaseOpen)
     // The database itself is never a backup file to delete.
     messages.answers = {true};
     EXPECT_FALSE(BackupDatabase(databasePath, databasePath, false, progress()));
-    EXPECT_TRUE(messages.contains(GetLangText(56)));
+    EXPECT_TRUE(messages.contains(GetLangTextFmt(530, QDir::toNativeSeparators(databasePath))));
+    // Another database is refused too, and the message says why.
+    const QString other = backupFolder + QStringLiteral("/other.fdb");
+    ASSERT_TRUE(QFile::copy(databasePath, other));
+    EXPECT_FALSE(BackupDatabase(databasePath, other, true, progress()));
+    EXPECT_TRUE(messages.contains(GetLangTextFmt(531, QDir::toNativeSeparators(other))));
     EXPECT_EQ(titles().size(), 2);
 }
 
@@ -175,7 +180,7 @@ TEST_F(BackupRestore, FailedOverwriteKeepsTheOldBackupAndOddTargetsAreRefused)
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_FALSE(BackupDatabase(databasePath, fifo, true, progress()));
     EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
-    EXPECT_TRUE(messages.contains(GetLangText(56)));
+    EXPECT_TRUE(messages.contains(GetLangTextFmt(529, QDir::toNativeSeparators(fifo))));
     EXPECT_TRUE(dm1->MainConnection.inTransaction());
 }
 

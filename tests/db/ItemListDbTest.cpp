@@ -181,7 +181,7 @@ TEST_F(ItemListDbTest, CardsFilterOnTheirName)
     EXPECT_EQ(titles(*model, QStringLiteral("NAME")), (QStringList{"Amex", "Debit", "visa"}));
     model->quickFilter(QStringLiteral("uv"), 0);
     EXPECT_EQ(titles(*model, QStringLiteral("NAME")), (QStringList{"visa"}));
-    EXPECT_EQ(model->text(0, QStringLiteral("SECURITYCODE_CALC")), QStringLiteral("123"));
+    EXPECT_EQ(model->decryptedValue(0, QStringLiteral("SECURITYCODE")), QStringLiteral("123"));
     delete model;
 }
 

@@ -88,7 +88,8 @@ TEST(ItemListModel, BackgroundDecryptionAnnouncesItsEnd)
     EXPECT_EQ(model.text(0, QStringLiteral("USERNAME_CALC")), QString());
 }
 
-TEST(ItemListModel, CardsMaskPinAndPhoneCodeButNeverTheSecurityCode)
+// The security code is as secret as the PIN: masked too.
+TEST(ItemListModel, CardsMaskPinPhoneCodeAndSecurityCode)
 {
     RowSet cards;
     cards.columns =
@@ -101,7 +102,8 @@ TEST(ItemListModel, CardsMaskPinAndPhoneCodeButNeverTheSecurityCode)
     model.open(kKey);
     EXPECT_EQ(model.text(0, QStringLiteral("PIN_CALC")), QString(8, QChar(0x2022)));
     EXPECT_EQ(model.text(0, QStringLiteral("BANKPHONECODE_CALC")), QString(8, QChar(0x2022)));
-    EXPECT_EQ(model.text(0, QStringLiteral("SECURITYCODE_CALC")), QStringLiteral("321"));
+    EXPECT_EQ(model.text(0, QStringLiteral("SECURITYCODE_CALC")), QString(8, QChar(0x2022)));
+    EXPECT_EQ(model.decryptedValue(0, QStringLiteral("SECURITYCODE")), QStringLiteral("321"));
     EXPECT_EQ(model.text(0, QStringLiteral("CITY_CALC")), QString()); // a column the select lacks
 }
 

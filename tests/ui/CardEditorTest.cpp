@@ -380,7 +380,7 @@ TEST_F(CardEditorTest, PhoneButtonHandsTheNumberToTheDesktopOrSaysNothingHandles
 
     SetPhoneCallHandlerCheck([] { return false; });
     button(dialog, "bCallBank")->click();
-    EXPECT_EQ(messages.texts(), QStringList{GetLangText(194)});
+    EXPECT_EQ(messages.texts(), QStringList{GetLangText(528)});
     EXPECT_TRUE(catcher.opened.isEmpty());
 
     messages.clear();

@@ -210,7 +210,7 @@ TEST(ExpiryLineFuture, NamesTheDayAndTheDaysLeft)
     const QString text = ExpiryInfoText(today.addDays(-10), 30, today);
     EXPECT_TRUE(text.startsWith(GetLangText(84) + QLatin1Char(' ')));
     EXPECT_TRUE(text.contains(QLocale().toString(QDate(2026, 3, 30), QLocale::ShortFormat)));
-    EXPECT_TRUE(text.endsWith(GetLangTextFmt(86, QStringLiteral("20"))));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("(in 20 days)")));
 }
 
 TEST_F(EntryEditorTest, OpenEntryShowsTheExpiryOfTheNewestHistoryRow)

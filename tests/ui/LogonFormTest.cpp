@@ -3,11 +3,11 @@
 
 #include "app/Language.h"
 #include "app/Settings.h"
-#include "ui/mainwindow/DatabaseSession.h"
 #include "ui/dialogs/KnownDatabases.h"
-#include "ui/widgets/LinkLabel.h"
 #include "ui/dialogs/LogonForm.h"
 #include "ui/dialogs/NewDatabaseForm.h"
+#include "ui/mainwindow/DatabaseSession.h"
+#include "ui/widgets/LinkLabel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -155,7 +155,7 @@ TEST_F(LogonFormTest, ChoosingALanguageTakesEffectAtOnce)
     TLogon_frm dialog;
     EXPECT_EQ(dialog.cbLanguage->currentText(), QStringLiteral("English"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Open Database"));
-    dialog.cbLanguage->setCurrentIndex(dialog.cbLanguage->findText(QStringLiteral("German")));
+    dialog.cbLanguage->setCurrentIndex(dialog.cbLanguage->findData(QStringLiteral("German")));
     EXPECT_EQ(ReadSettingStr(QStringLiteral("Language"), QString()), QStringLiteral("German"));
     EXPECT_EQ(GetActiveLanguageName(), QStringLiteral("German"));
     EXPECT_EQ(dialog.windowTitle(), GetLangText(74));
@@ -176,7 +176,7 @@ TEST_F(LogonFormTest, CancellingTheNewDatabaseDialogRetranslatesTheLogon)
     });
     dialog.lCreateNewDbLinkClick();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.cbLanguage->currentText(), QStringLiteral("Swedish"));
+    EXPECT_EQ(dialog.cbLanguage->currentData().toString(), QStringLiteral("Swedish"));
     EXPECT_EQ(dialog.windowTitle(), GetLangText(74));
     EXPECT_EQ(GetActiveLanguageName(), QStringLiteral("Swedish"));
 }

@@ -148,8 +148,6 @@ std::vector<Caption> translatedCaptions()
 {
     std::vector<Caption> captions;
     for (const TMainCommands::CommandInfo& info : TMainCommands::Table()) {
-        if (info.kind == CaptionKind::Fixed)
-            continue;
         captions.push_back({info.name,
                             [&info](TMainFormQV_frm& w) { return (w.Commands->*info.member)->text(); },
                             [&info] { return TMainCommands::Caption(info); }});
@@ -278,13 +276,17 @@ TEST_P(TranslateFormTest, EveryCaptionFollowsTheLanguage)
 
 INSTANTIATE_TEST_SUITE_P(Languages, TranslateFormTest, ::testing::Values("German", "Swedish", "English"));
 
-TEST_F(MainFormTest, DesignedCaptionsStayInEveryLanguage)
+TEST_F(MainFormTest, ProductCaptionsAreTranslatedWithTheNameWhereTheLanguagePutsIt)
 {
     TMainFormQV_frm window;
     UseLanguage(QStringLiteral("German"));
     window.TranslateForm();
-    EXPECT_EQ(window.Commands->miPrintPreviewL->text(), QStringLiteral("Print Preview"));
-    EXPECT_EQ(window.Commands->dxBarLargeButton3->text(), QStringLiteral("Send Feedback"));
+    // Product captions read in the language, the name where the language puts it.
+    EXPECT_EQ(window.Commands->miPrintPreviewL->text(), QStringLiteral("Seitenansicht"));
+    EXPECT_EQ(window.Commands->dxBarLargeButton3->text(), QStringLiteral("Feedback senden"));
+    EXPECT_EQ(window.Commands->miHelp->text(), QStringLiteral("Hilfe"));
+    EXPECT_EQ(window.Commands->miExitL->text(), QStringLiteral("Trelvani beenden"));
+    EXPECT_EQ(window.Commands->miAboutL->text(), QString::fromUtf8("Über Trelvani"));
     QStringList captions;
     for (QToolButton* button : window.QuickFilterPanel->Buttons())
         captions << button->text();
@@ -293,7 +295,7 @@ TEST_F(MainFormTest, DesignedCaptionsStayInEveryLanguage)
                                      QStringLiteral("mn"), QStringLiteral("op"), QStringLiteral("qr"),
                                      QStringLiteral("st"), QStringLiteral("uv"), QStringLiteral("wx"),
                                      QStringLiteral("yz"), QStringLiteral("#")}));
-    EXPECT_EQ(window.Commands->miPrintPreviewL->toolTip(), QStringLiteral("Print Preview"));
+    EXPECT_EQ(window.Commands->miPrintPreviewL->toolTip(), QStringLiteral("Seitenansicht"));
     // Hints follow the language where the caption does.
     EXPECT_EQ(window.Commands->miNewL->toolTip(), QStringLiteral("Neu (Ctrl+N)"));
     EXPECT_EQ(window.Commands->miLockL->toolTip(), QStringLiteral("Trelvani sperren (Ctrl+L)"));
@@ -308,7 +310,7 @@ TEST_F(MainFormTest, HoveringCommandsLeavesTheRecordCountAndMessagesInTheStatusB
     window.TranslateForm();
     window.SetStatusText(1, QStringLiteral("FTP Sync Successfully Completed."));
     const QString count = window.StatusText(0);
-    ASSERT_EQ(count, QStringLiteral("0 ") + GetLangText(52));
+    ASSERT_EQ(count, GetLangTextCount(520, 521, 0));
     int hovered = 0;
     for (QToolButton* button : window.MainRibbon->findChildren<QToolButton*>()) {
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));

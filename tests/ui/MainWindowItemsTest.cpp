@@ -221,8 +221,8 @@ TEST_P(QuickFilterTest, EveryButtonListsTheMatchingTitlesInOrderAndShowAllRestor
         filterButton(filter.caption)->click();
         EXPECT_EQ(shown(level, field), expectedForButton(all, filter.caption));
         listed += int(shown(level, field).size());
-        EXPECT_EQ(window->StatusText(0), QString::number(expectedForButton(all, filter.caption).size()) +
-                                             QLatin1Char(' ') + GetLangText(52));
+        EXPECT_EQ(window->StatusText(0),
+                  GetLangTextCount(520, 521, expectedForButton(all, filter.caption).size()));
     }
     // Every title is under exactly one button.
     EXPECT_EQ(listed, all.size());
@@ -244,7 +244,7 @@ TEST_F(MainWindowItemsTest, FindPanelMatchesDecryptedValuesInAnyCaseEvenWhileThe
     window->cxgPellora->FindPanel1->setText(QStringLiteral("CARL"));
     waitForDecryption(window->qryPellora);
     EXPECT_EQ(shown(0, QStringLiteral("TITLE")), QStringList{QStringLiteral("cherry")});
-    EXPECT_EQ(window->StatusText(0), QStringLiteral("1 ") + GetLangText(52));
+    EXPECT_EQ(window->StatusText(0), QStringLiteral("1 item"));
     EXPECT_EQ(window->Details->lTitle->text(), QStringLiteral("cherry"));
 
     // Wildcards and quotes are plain characters.
@@ -258,8 +258,7 @@ TEST_F(MainWindowItemsTest, FindPanelMatchesDecryptedValuesInAnyCaseEvenWhileThe
     EXPECT_FALSE(window->Details->bUsernameToClipboard->isEnabled());
     QTest::keyClick(window->cxgPellora->FindPanel1, Qt::Key_Escape);
     EXPECT_EQ(passwords->model()->rowCount(), int(std::size(kEntries)));
-    EXPECT_EQ(window->StatusText(0),
-              QString::number(std::size(kEntries)) + QLatin1Char(' ') + GetLangText(52));
+    EXPECT_EQ(window->StatusText(0), GetLangTextCount(520, 521, std::size(kEntries)));
     // Hidden columns are not searched: the comments hold every title.
     window->cxgPellora->FindPanel1->setText(QStringLiteral("notes of"));
     EXPECT_EQ(passwords->model()->rowCount(), 0);
@@ -292,7 +291,7 @@ TEST_F(MainWindowItemsTest, DeletingThreeEntriesAsksOnceAndTakesTheirHistory)
                                   "(select PELLORAINDEX from PELLORA_MAIN)"));
     orphans.open();
     EXPECT_EQ(orphans.field(0).asInteger(), 0);
-    EXPECT_EQ(window->StatusText(0), QString::number(left.size()) + QLatin1Char(' ') + GetLangText(52));
+    EXPECT_EQ(window->StatusText(0), GetLangTextCount(520, 521, left.size()));
 
     // No is no; with ConfirmDelete off nothing is asked.
     messages.clear();
@@ -437,7 +436,8 @@ TEST_P(CardCopyTest, CopyButtonIsEnabledExactlyForAValueAndCopiesItWhole)
         button->click();
         EXPECT_EQ(QApplication::clipboard()->text(), label->dragValue());
         EXPECT_FALSE(label->dragValue().isEmpty());
-        if (QString::fromLatin1(GetParam().label) != QLatin1String("lPIN")) {
+        const QString name = QString::fromLatin1(GetParam().label);
+        if (name != QLatin1String("lPIN") && name != QLatin1String("lSecurityCode")) {
             EXPECT_EQ(label->dragValue(), label->text());
         }
     }
@@ -458,6 +458,79 @@ INSTANTIATE_TEST_SUITE_P(
                       CardValue{"lState", "bStateToClipboard"}, CardValue{"lZip", "bZipToClipboard"},
                       CardValue{"lCountry", "bCountryToClipboard"}),
     [](const ::testing::TestParamInfo<CardValue>& info) { return std::string(info.param.label + 1); });
+
+TEST_F(MainWindowItemsTest, CardPanelLabelsEveryValueMasksTheCodesAndHidesEmptyRows)
+{
+    WriteSettingInt(QStringLiteral("PassVisible"), QString(), 0);
+    open();
+    focusLevel(TItemGrid::CreditCards);
+    ItemGridView* cards = view(1);
+    TDetailsRegion* d = window->Details;
+    const auto focusCard = [&](const QString& name) {
+        for (int row = 0; row < cards->model()->rowCount(); ++row) {
+            const int listRow = cards->listRow(cards->model()->index(row, 0));
+            if (window->qryPelloraCard->text(listRow, QStringLiteral("NAME")) == name)
+                cards->focusListRow(listRow);
+        }
+        ASSERT_EQ(d->lCardName->text(), name);
+    };
+    focusCard(QStringLiteral("Amex"));
+    const auto caption = [&](const char* name) { return d->findChild<QLabel*>(QString::fromLatin1(name)); };
+    ASSERT_NE(caption("lCardNumberCaption"), nullptr);
+    EXPECT_EQ(caption("lCardNumberCaption")->text(), GetLangText(201) + QLatin1Char(':'));
+    EXPECT_EQ(caption("lSecurityCodeCaption")->text(), GetLangText(202) + QLatin1Char(':'));
+    EXPECT_EQ(caption("lExpirationMonthCaption")->text(), GetLangText(203) + QLatin1Char(':'));
+    EXPECT_EQ(d->bCardNumberToClipboard->toolTip(), GetLangText(310));
+    // Amex has no second address line: neither its caption nor its button shows.
+    EXPECT_TRUE(d->lAddress2->isHidden());
+    EXPECT_TRUE(d->bAddress2ToClipboard->isHidden());
+    EXPECT_TRUE(caption("lAddress2Caption")->isHidden());
+    EXPECT_FALSE(caption("lAddress1Caption")->isHidden());
+    // The security code is masked like the PIN, and shown on demand.
+    EXPECT_EQ(d->lSecurityCode->text(), MaskText());
+    EXPECT_EQ(d->lPIN->text(), MaskText());
+    ASSERT_FALSE(d->bShowSecurityCode->isHidden());
+    d->bShowSecurityCode->click();
+    EXPECT_EQ(d->lSecurityCode->text(), QStringLiteral("987"));
+    EXPECT_TRUE(d->bShowSecurityCode->isHidden());
+    EXPECT_EQ(d->lPIN->text(), MaskText());
+    EXPECT_EQ(window->qryPelloraCard->text(cards->currentListRow(), QStringLiteral("SECURITYCODE_CALC")),
+              MaskText());
+
+    focusCard(QStringLiteral("bank card"));
+    EXPECT_FALSE(d->lAddress2->isHidden());
+    EXPECT_FALSE(caption("lAddress2Caption")->isHidden());
+    EXPECT_EQ(d->lSecurityCode->text(), MaskText());
+}
+
+TEST_F(MainWindowItemsTest, AFocusedGroupRowNamesItsGroupAndAnEmptyFindAllSaysHowToLeaveIt)
+{
+    open();
+    ItemGridView* passwords = view(0);
+    passwords->setGroupBy(QStringLiteral("GROUPNAME"));
+    QCoreApplication::processEvents();
+    int webRow = -1;
+    for (int row = 0; row < passwords->model()->rowCount(); ++row) {
+        if (passwords->isGroupRow(row) &&
+            passwords->model()->index(row, 0).data().toString().contains(QStringLiteral("Web")))
+            webRow = row;
+    }
+    ASSERT_GE(webRow, 0);
+    passwords->setCurrentIndex(passwords->model()->index(webRow, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->Details->lTitle->text(), QStringLiteral("Web (4 items)"));
+    passwords->setGroupBy(QString());
+
+    // No entry has expired: the empty list names the filter and the way back.
+    window->Commands->miExpiredPasswords->trigger();
+    ASSERT_EQ(passwords->model()->rowCount(), 0);
+    EXPECT_EQ(passwords->emptyHint(),
+              QStringLiteral("No item matches the filter \"Items with expired passwords\". "
+                             "Choose Show All (F2) to see every item again."));
+    window->Commands->miShowAllL->trigger();
+    EXPECT_TRUE(passwords->emptyHint().isEmpty());
+    EXPECT_EQ(passwords->model()->rowCount(), int(std::size(kEntries)));
+}
 
 TEST_F(MainWindowItemsTest, EmptyUserNameDisablesItsCopyButton)
 {
@@ -481,7 +554,7 @@ TEST_F(MainWindowItemsTest, ClipboardIsClearedAfterItsSecondsUnlessItHoldsSometh
     QClipboard* clipboard = QApplication::clipboard();
     window->Commands->miCopyPasswordtoClipboard->trigger();
     EXPECT_FALSE(clipboard->text().isEmpty());
-    EXPECT_EQ(window->StatusText(1), GetLangTextFmt(247, QStringLiteral("1")));
+    EXPECT_EQ(window->StatusText(1), QStringLiteral("The clipboard will be cleared in 1 second."));
     QTRY_VERIFY_WITH_TIMEOUT(clipboard->text().isEmpty(), 5000);
     EXPECT_EQ(window->StatusText(1), GetLangText(248));
 
@@ -517,11 +590,9 @@ TEST_F(MainWindowItemsTest, GroupingIsPerViewAndGroupsCollapse)
         if (passwords->isGroupRow(row))
             groups << passwords->model()->index(row, 0).data().toString();
     }
-    const QString items = GetLangText(52);
-    EXPECT_EQ(groups, (QStringList{QStringLiteral("Group: (empty) (1 ") + items + QLatin1Char(')'),
-                                   QStringLiteral("Group: Bank (2 ") + items + QLatin1Char(')'),
-                                   QStringLiteral("Group: Mail (2 ") + items + QLatin1Char(')'),
-                                   QStringLiteral("Group: Web (4 ") + items + QLatin1Char(')')}));
+    EXPECT_EQ(groups,
+              (QStringList{QStringLiteral("Group: (empty) (1 item)"), QStringLiteral("Group: Bank (2 items)"),
+                           QStringLiteral("Group: Mail (2 items)"), QStringLiteral("Group: Web (4 items)")}));
     EXPECT_EQ(passwords->model()->rowCount(), 4 + int(std::size(kEntries)));
     passwords->setGroupCollapsed(0, true);
     EXPECT_EQ(passwords->model()->rowCount(), 4 + int(std::size(kEntries)) - 1);
@@ -530,7 +601,7 @@ TEST_F(MainWindowItemsTest, GroupingIsPerViewAndGroupsCollapse)
                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_EQ(passwords->selectedListRows().size(), 2);
     // The record count counts items, not group rows.
-    EXPECT_EQ(window->StatusText(0), QString::number(std::size(kEntries)) + QLatin1Char(' ') + items);
+    EXPECT_EQ(window->StatusText(0), GetLangTextCount(520, 521, std::size(kEntries)));
 
     focusLevel(TItemGrid::CreditCards);
     window->Commands->miGroupByNameOnCard->trigger();
@@ -547,7 +618,7 @@ TEST_F(MainWindowItemsTest, FocusedViewChangeSetsCountCommandsAndPanel)
     EXPECT_FALSE(window->Commands->miGroupByNameOnCard->isEnabled());
     focusLevel(TItemGrid::CreditCards);
     EXPECT_EQ(window->DataControllerInUse(), 1);
-    EXPECT_EQ(window->StatusText(0), QString::number(std::size(kCards)) + QLatin1Char(' ') + GetLangText(52));
+    EXPECT_EQ(window->StatusText(0), GetLangTextCount(520, 521, std::size(kCards)));
     EXPECT_TRUE(window->Details->showsCards());
     for (QAction* command : {window->Commands->miFindAll, window->Commands->miGroupByGroupName,
                              window->Commands->miGroupByUserName, window->Commands->miCopyUsernametoClipboard,

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QHash>
 #include <QMenu>
@@ -199,6 +200,33 @@ TEST(RibbonButton, LongCaptionsTakeTwoLines)
     EXPECT_EQ(RibbonButton::WrapCaption(QStringLiteral("New"), metrics, 76), QStringLiteral("New\n"));
     EXPECT_EQ(RibbonButton::WrapCaption(QStringLiteral("Items with expired passwords"), metrics, 76),
               QStringLiteral("Items with\nexpired passwords"));
+}
+
+// A drop-down button keeps no highlight once its menu closed and the pointer is elsewhere: the menu
+// takes the leave event the button would have had.
+TEST_F(RibbonTest, DropDownButtonsLoseTheirHighlightWhenTheirMenuCloses)
+{
+    window.move(400, 300);
+    window.resize(1000, 200);
+    window.show();
+    QCursor::setPos(5, 5);
+    for (QAction* command : {commands->miNewL, commands->miFindAll, commands->miGroupBy}) {
+        RibbonButton* button = nullptr;
+        for (RibbonButton* candidate : ribbon->findChildren<RibbonButton*>()) {
+            if (candidate->defaultAction() == command)
+                button = candidate;
+        }
+        ASSERT_NE(button, nullptr) << command->objectName().toStdString();
+        QMenu* menu = button->menu() ? button->menu() : command->menu();
+        ASSERT_NE(menu, nullptr) << command->objectName().toStdString();
+        button->setAttribute(Qt::WA_UnderMouse, true);
+        menu->popup(button->mapToGlobal(button->rect().bottomLeft()));
+        QCoreApplication::processEvents();
+        menu->hide();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(button->testAttribute(Qt::WA_UnderMouse)) << command->objectName().toStdString();
+        EXPECT_FALSE(button->isDown()) << command->objectName().toStdString();
+    }
 }
 
 } // namespace

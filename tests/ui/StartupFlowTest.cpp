@@ -67,7 +67,7 @@ TEST_F(StartupFlowTest, FirstStartOffersANewDatabaseAndShowsItsEmptyLists)
     EXPECT_TRUE(window.qryPellora->isOpen());
     EXPECT_TRUE(window.qryPelloraCard->isOpen());
     EXPECT_EQ(window.cxgPellora->cxgPelloraDBTableView1->model()->rowCount(), 0);
-    EXPECT_EQ(window.StatusText(0), QStringLiteral("0 ") + GetLangText(52));
+    EXPECT_EQ(window.StatusText(0), QStringLiteral("0 items"));
     EXPECT_EQ(ReadKnownDatabases(), QStringList{path});
 }
 
@@ -109,7 +109,7 @@ TEST_F(StartupFlowTest, SecondStartShowsTheLogonWithTheDatabaseAndListsItsEntrie
     // Sorted by title, letter case ignored.
     EXPECT_EQ(titles(window),
               (QStringList{QStringLiteral("bank"), QStringLiteral("Forum"), QStringLiteral("Mail")}));
-    EXPECT_EQ(window.StatusText(0), QStringLiteral("3 ") + GetLangText(52));
+    EXPECT_EQ(window.StatusText(0), QStringLiteral("3 items"));
     EXPECT_TRUE(window.Commands->miLockPellora->isVisible());
     ItemGridView* view = window.cxgPellora->cxgPelloraDBTableView1;
     const QModelIndex user = view->model()->index(0, view->columnOf(QStringLiteral("USERNAME_CALC")));
@@ -145,7 +145,7 @@ TEST_F(StartupFlowTest, TheLogonTranslatesTheWindowIntoTheLanguageChosenThere)
     AddKnownDatabase(path);
     ScriptedDialogs script([&](QDialog& dialog) {
         auto* logon = qobject_cast<TLogon_frm*>(&dialog);
-        logon->cbLanguage->setCurrentIndex(logon->cbLanguage->findText(QStringLiteral("German")));
+        logon->cbLanguage->setCurrentIndex(logon->cbLanguage->findData(QStringLiteral("German")));
         return AnswerLogon(dialog, QString::fromLatin1(kTestMasterPassword));
     });
     TMainFormQV_frm window;

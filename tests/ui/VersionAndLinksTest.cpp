@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -224,7 +225,22 @@ TEST(About, ShowsVersionTranslationAndWarnings)
     EXPECT_EQ(about.lbl_Translator->text(), QStringLiteral("Translation by: ") + GetTranslatorName());
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(about.lbl_warning[i]->text(), GetLangText(4 + i));
-    EXPECT_TRUE(about.Label5->text().startsWith(QStringLiteral("Powered by Firebird Database Engine v")));
+    EXPECT_TRUE(about.Label5->text().startsWith(
+        QStringLiteral("Powered by the embedded Firebird database engine v")));
+}
+
+TEST(About, SpeaksTheLanguageOfTheWindow)
+{
+    ASSERT_TRUE(LoadLanguageFileFrom(QStringLiteral(TRELVANI_SOURCE_DIR "/data/language/german.dat")));
+    TAbout_frm about;
+    EXPECT_EQ(about.windowTitle(), QString::fromUtf8("Über Trelvani"));
+    EXPECT_EQ(about.lbl_Translation->text(), QStringLiteral("Aktive Sprache: German"));
+    EXPECT_TRUE(about.lbl_Translator->text().startsWith(QStringLiteral("Übersetzt von: ")));
+    EXPECT_EQ(about.Button2->text(), QStringLiteral("Homepage..."));
+    EXPECT_EQ(about.Button1->text(), QStringLiteral("Technischer Support..."));
+    EXPECT_TRUE(
+        about.Label5->text().startsWith(QStringLiteral("Mit der eingebetteten Firebird-Datenbank-Engine v")));
+    UseEnglish();
 }
 
 } // namespace

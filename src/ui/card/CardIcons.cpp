@@ -1,5 +1,7 @@
 #include "ui/card/CardIcons.h"
 
+#include "app/Language.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -95,4 +97,12 @@ std::vector<QPixmap> CardIcons()
     for (const Design& design : kDesigns)
         icons.push_back(drawCard(design));
     return icons;
+}
+
+QStringList CardIconNames()
+{
+    QStringList names;
+    for (const QString& name : GetLangText(556).split(QLatin1Char('|')))
+        names << name.trimmed();
+    return names;
 }

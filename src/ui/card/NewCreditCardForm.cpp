@@ -50,7 +50,7 @@ void TNewCreditCard_frm::FormCreate()
     FPelloraCardIndex = -1;
     ui->pcCard->setCurrentWidget(ui->pCard);
     ui->icbIcon->setImageSize(CardIconSize());
-    ui->icbIcon->setImages(CardIcons());
+    ui->icbIcon->setImages(CardIcons(), CardIconNames(), GetLangText(557));
     SetMasked(ui->ePIN, ui->bShowPIN, false);
     SetMasked(ui->eBankCode, ui->bShowBankCode, false);
 
@@ -115,6 +115,8 @@ void TNewCreditCard_frm::TranslateForm()
                       ui->lSecurityCode, ui->lNameOnCard, ui->lStreet, ui->lCity, ui->lState,
                       ui->lZipPostalCode, ui->lCountry});
     AlignLabelColumn({ui->lBankName, ui->lBankPhone, ui->lBankCode, ui->lBankWebsite});
+    ui->eExpirationMonth->setPlaceholderText(GetLangText(546));
+    ui->eExpirationYear->setPlaceholderText(GetLangText(547));
     ui->bOk->setText(GetLangText(1));
     ui->bCancel->setText(GetLangText(2));
 }
@@ -215,7 +217,12 @@ void TNewCreditCard_frm::eBankPhonePropertiesButtonClick()
     if (!PhoneCallAddress(ui->eBankPhone->text()).isValid())
         return;
     if (!CallPhoneNumber(ui->eBankPhone->text()))
+    // No telephone program here has the name the Windows build's message gives.
+#ifdef Q_OS_WIN
         ShowInfo(GetLangText(194));
+#else
+        ShowInfo(GetLangText(528));
+#endif
 }
 
 void TNewCreditCard_frm::beBankWebsitePropertiesButtonClick()

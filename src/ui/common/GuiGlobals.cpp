@@ -4,7 +4,9 @@
 #include "app/Settings.h"
 #include "app/TextFormat.h"
 #include "ui/common/SecretClipboard.h"
+#include "ui/common/StoredPicture.h"
 #include "ui/common/UiResources.h"
+#include "ui/common/WindowLanguage.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,8 +23,8 @@ void CopyToClipboard(const QString& text)
 
 void LoadBlobBitmap(QLabel* image, const QByteArray& blob, bool isNull)
 {
-    QPixmap picture;
-    if (isNull || !picture.loadFromData(blob)) {
+    const QPixmap picture = isNull ? QPixmap() : PictureFromBlob(blob);
+    if (picture.isNull()) {
         image->clear();
         return;
     }
@@ -37,18 +39,30 @@ int FillLanguageList(QComboBox* combo)
         QIcon flag;
         if (item.flagIndex >= 0)
             flag = QIcon(QStringLiteral(":/ui/flags/%1.png").arg(item.flagIndex, 2, 10, QLatin1Char('0')));
-        combo->addItem(flag, item.display, item.display);
+        combo->addItem(flag, item.ownName, item.display);
     }
     return combo->count();
 }
 
 int SelectStoredLanguage(QComboBox* combo, bool fallbackToEnglish)
 {
-    int index = combo->findData(AutoFormatText(ReadSettingStr(QStringLiteral("Language"), QString())));
+    QString stored = ReadSettingStr(QStringLiteral("Language"), QString());
+    if (stored.isEmpty())
+        stored = SystemLanguageName();
+    int index = combo->findData(AutoFormatText(stored));
     if (index < 0 && fallbackToEnglish)
         index = combo->findData(QStringLiteral("English"));
     combo->setCurrentIndex(index);
     return index;
+}
+
+bool StoreSelectedLanguage(QComboBox* combo)
+{
+    if (combo->currentIndex() < 0)
+        return false;
+    WriteSettingStr(QStringLiteral("Language"), QString(), combo->currentData().toString());
+    LoadWindowLanguage();
+    return true;
 }
 
 namespace {

@@ -16,9 +16,11 @@ void CopyToClipboard(const QString& text);
 void LoadBlobBitmap(QLabel* image, const QByteArray& blob, bool isNull);
 // Fills a language selector with the installed languages and their flags; returns their number.
 int FillLanguageList(QComboBox* combo);
-// Selects the language stored in "Language"; when it is not installed, "English" if fallbackToEnglish,
-// otherwise nothing. Returns the selected index or -1.
+// Selects the language stored in "Language" (with no setting yet, the system's language); when it is not
+// installed, "English" if fallbackToEnglish, otherwise nothing. Returns the selected index or -1.
 int SelectStoredLanguage(QComboBox* combo, bool fallbackToEnglish);
+// Stores the language selected in a selector as "Language" and loads it; false when nothing is selected.
+bool StoreSelectedLanguage(QComboBox* combo);
 
 // The status bar of the main window as other windows reach it: panel 0 holds the record count,
 // panel 1 messages. Nothing happens while no main window listens.

@@ -102,7 +102,7 @@ void SecretClipboard::tick()
 
 void SecretClipboard::showCountdown()
 {
-    const QString countdown = GetLangTextFmt(247, QString::number(m_secondsLeft));
+    const QString countdown = GetLangTextCount(523, 247, m_secondsLeft);
     ShowStatusText(1, m_note.isEmpty() ? countdown : m_note + QLatin1Char(' ') + countdown);
 }
 

@@ -41,7 +41,6 @@ void applyQtTranslation(const QString& locale)
 bool LoadWindowLanguage()
 {
     const bool loaded = LoadLanguageFile();
-    applyQtTranslation(loaded ? localeOfLanguage(ReadSettingStr(QStringLiteral("Language"), QString()))
-                              : QString());
+    applyQtTranslation(loaded ? localeOfLanguage(ChosenLanguageName()) : QString());
     return loaded;
 }

@@ -48,16 +48,14 @@ QString TAbout_frm::EngineNotice()
     // The engine reports its own version, so the notice stays true whatever library is installed.
     PrepareFirebirdEnvironment();
     const unsigned version = Firebird::fb_get_master_interface()->getUtilInterface()->getClientVersion();
-    return QStringLiteral("Powered by Firebird Database Engine v%1.%2 Embedded.")
-        .arg(version >> 8)
-        .arg(version & 0xff);
+    return GetLangTextFmt(536, QStringLiteral("%1.%2").arg(version >> 8).arg(version & 0xff));
 }
 
 TAbout_frm::TAbout_frm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("About_frm"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowTitle(GetLangText(47) + QStringLiteral(" Trelvani"));
+    setWindowTitle(GetLangTextFmt(526, QStringLiteral("Trelvani")));
     setFixedSize(490, 417);
 
     auto* Image4 = new QLabel(this);
@@ -72,8 +70,8 @@ TAbout_frm::TAbout_frm(QWidget* parent) : QDialog(parent)
     lbl_AppNameVer->setText(QStringLiteral("Trelvani\u2122 8.1 (") + TVersionInfo(this).VersionText() +
                             QLatin1Char(')'));
 
-    lbl_Translation = new QLabel(QStringLiteral("Active Language: ") + GetActiveLanguageName(), this);
-    lbl_Translator = new QLabel(QStringLiteral("Translation by: ") + GetTranslatorName(), this);
+    lbl_Translation = new QLabel(GetLangText(533) + QStringLiteral(": ") + GetActiveLanguageName(), this);
+    lbl_Translator = new QLabel(GetLangText(534) + QStringLiteral(": ") + GetTranslatorName(), this);
 
     Label5 = new QLabel(EngineNotice(), this);
     Label5->setWordWrap(true);
@@ -96,8 +94,8 @@ TAbout_frm::TAbout_frm(QWidget* parent) : QDialog(parent)
 
     cmd_OK = new QPushButton(GetLangText(1), this);
     cmd_OK->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Homepage..."), this);
-    Button1 = new QPushButton(QStringLiteral("Tech Support..."), this);
+    Button2 = new QPushButton(GetLangText(537), this);
+    Button1 = new QPushButton(GetLangText(538), this);
     connect(cmd_OK, &QPushButton::clicked, this, &TAbout_frm::cmd_OKClick);
     connect(Button2, &QPushButton::clicked, this, &TAbout_frm::Button2Click);
     connect(Button1, &QPushButton::clicked, this, &TAbout_frm::Button1Click);
@@ -120,10 +118,10 @@ TAbout_frm::TAbout_frm(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 12);
     layout->addLayout(top);
-    layout->addWidget(heading(QStringLiteral("Translation"), this));
+    layout->addWidget(heading(GetLangText(532), this));
     layout->addWidget(lbl_Translation);
     layout->addWidget(lbl_Translator);
-    layout->addWidget(heading(QStringLiteral("Notices"), this));
+    layout->addWidget(heading(GetLangText(535), this));
     layout->addLayout(engine);
     layout->addWidget(lblUiNotice);
     layout->addSpacing(10);

@@ -11,7 +11,6 @@
 #include "ui/common/DialogRunner.h"
 #include "ui/common/GuiGlobals.h"
 #include "ui/common/VersionInfo.h"
-#include "ui/common/WindowLanguage.h"
 #include "ui/dialogs/KnownDatabases.h"
 #include "ui/dialogs/NewDatabaseForm.h"
 #include "ui/mainwindow/DatabaseSession.h"
@@ -98,15 +97,15 @@ TLogon_frm::TLogon_frm(QWidget* parent) : QDialog(parent)
     serverGrid->addWidget(eServerPassword, 1, 1);
     eServerUser->setText(DbUserName());
 
-    lCreateNewDbLink = new LinkLabel(QStringLiteral("Click here to create a new database"), this);
+    lCreateNewDbLink = new LinkLabel(QString(), this);
     QFont linkFont = lCreateNewDbLink->font();
     linkFont.setPixelSize(13);
     lCreateNewDbLink->setFont(linkFont);
 
-    bOk = new QPushButton(QStringLiteral("OK"), this);
+    bOk = new QPushButton(this);
     bOk->setDefault(true);
     bOk->setEnabled(false);
-    bCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    bCancel = new QPushButton(this);
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
@@ -262,7 +261,7 @@ void TLogon_frm::beDatabaseBrowseClick()
     if (beDatabase->currentText().trimmed().isEmpty() || !QFileInfo(folder).isDir())
         folder = GetDatabaseFolder();
     const QString chosen =
-        Messages().chooseOpenFile(GetLangText(98), folder, QStringLiteral("Password Database (*.fdb)"));
+        Messages().chooseOpenFile(GetLangText(98), folder, GetLangText(544) + QStringLiteral(" (*.fdb)"));
     if (!chosen.isEmpty()) {
         AddKnownDatabase(chosen);
         beDatabase->setEditText(chosen);
@@ -301,17 +300,16 @@ void TLogon_frm::bOkClick()
     setResult(QDialog::Accepted);
     QApplication::processEvents();
     if (Session::SyncAfterLogon())
-        ShowStatusText(1, QString::fromLatin1(kFtpSyncCompletedText));
+        ShowStatusText(1, FtpSyncCompletedText());
     accept();
 }
 
 void TLogon_frm::cbLanguageChange()
 {
-    if (cbLanguage->currentIndex() < 0)
+    if (!StoreSelectedLanguage(cbLanguage))
         return;
-    WriteSettingStr(QStringLiteral("Language"), QString(), cbLanguage->currentText());
-    LoadWindowLanguage();
     AssignTexts();
+    Q_EMIT languageChanged();
 }
 
 void TLogon_frm::lCreateNewDbLinkClick()
@@ -325,6 +323,7 @@ void TLogon_frm::lCreateNewDbLinkClick()
     // The new-database dialog may have switched the language.
     FillLanguages(false);
     AssignTexts();
+    Q_EMIT languageChanged();
 }
 
 void TLogon_frm::done(int result)

@@ -38,6 +38,10 @@ public:
     // The entries of the known-database drop-down, as they will be written back.
     QStringList KnownDatabases() const;
 
+Q_SIGNALS:
+    // The user picked another language (here or in the new-database dialog); it is loaded already.
+    void languageChanged();
+
 public Q_SLOTS:
     void bOkClick();
     void beDatabaseBrowseClick();

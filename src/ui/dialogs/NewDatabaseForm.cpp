@@ -6,7 +6,6 @@
 #include "app/Settings.h"
 #include "ui/common/AppLook.h"
 #include "ui/common/GuiGlobals.h"
-#include "ui/common/WindowLanguage.h"
 #include "ui/dialogs/KnownDatabases.h"
 #include "ui/mainwindow/DatabaseSession.h"
 #include "ui/widgets/BrowseButton.h"
@@ -58,10 +57,10 @@ TNewDatabase_frm::TNewDatabase_frm(QWidget* parent) : QDialog(parent)
     lDatabase->setBuddy(beDatabase);
     lPassword->setBuddy(ePassword);
     lConfirmation->setBuddy(eConfirmation);
-    bOk = new QPushButton(QStringLiteral("OK"), this);
+    bOk = new QPushButton(this);
     bOk->setDefault(true);
     bOk->setEnabled(false);
-    bCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    bCancel = new QPushButton(this);
     cbLanguage = new QComboBox(this);
     cbLanguage->hide();
 
@@ -141,7 +140,7 @@ void TNewDatabase_frm::beDatabaseExit()
 void TNewDatabase_frm::beDatabaseBrowseClick()
 {
     const QString chosen = Messages().chooseSaveFile(GetLangText(97), GetDatabaseFolder(),
-                                                     QStringLiteral("Password Database (*.fdb)"));
+                                                     GetLangText(544) + QStringLiteral(" (*.fdb)"));
     if (chosen.isEmpty())
         return;
     if (QFileInfo::exists(chosen)) {
@@ -195,9 +194,7 @@ void TNewDatabase_frm::bOkClick()
 
 void TNewDatabase_frm::cbLanguageChange()
 {
-    if (cbLanguage->currentIndex() < 0)
+    if (!StoreSelectedLanguage(cbLanguage))
         return;
-    WriteSettingStr(QStringLiteral("Language"), QString(), cbLanguage->currentText());
-    LoadWindowLanguage();
     AssignTexts();
 }

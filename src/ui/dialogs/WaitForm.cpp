@@ -53,7 +53,7 @@ TWait_frm::TWait_frm(QWidget* parent)
     imgAnimate->setFixedSize(32, 32);
     WaitLabel1 = new QLabel(this);
     WaitLabel1->setAlignment(Qt::AlignCenter);
-    WaitLabel2 = new QLabel(QStringLiteral("Please Wait..."), this);
+    WaitLabel2 = new QLabel(this);
     WaitLabel2->setAlignment(Qt::AlignCenter);
     ProgressBar = new QProgressBar(this);
     ProgressBar->setTextVisible(false);

@@ -16,5 +16,5 @@ QString ExpiryInfoText(const QDate& lastChange, int daysValid, const QDate& toda
     if (due == today)
         return GetLangText(119);
     return GetLangText(84) + QLatin1Char(' ') + QLocale().toString(due, QLocale::ShortFormat) +
-           QLatin1Char(' ') + GetLangTextFmt(86, QString::number(today.daysTo(due)));
+           QLatin1Char(' ') + GetLangTextCount(522, 86, today.daysTo(due));
 }

@@ -1,5 +1,7 @@
 #include "ui/entry/EntryIcons.h"
 
+#include "app/Language.h"
+
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -44,6 +46,17 @@ std::vector<QPixmap> BuiltInEntryIcons()
     for (const QImage& icon : icons)
         pixmaps.push_back(QPixmap::fromImage(icon));
     return pixmaps;
+}
+
+QStringList BuiltInEntryIconNames()
+{
+    // Three language texts hold the names, separated by "|".
+    QStringList names;
+    for (int id : {553, 554, 555}) {
+        for (const QString& name : GetLangText(id).split(QLatin1Char('|')))
+            names << name.trimmed();
+    }
+    return names;
 }
 
 QIcon EntryButtonIcon(const char* name)

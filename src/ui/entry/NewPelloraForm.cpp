@@ -164,7 +164,7 @@ void TNewPellora_frm::FormCreate()
         cbUserName->setEditText(QString());
     SetPasswordMasked(false);
     bePassword->setText(RandomDefaultPassword());
-    icbIcon->setImages(BuiltInEntryIcons());
+    icbIcon->setImages(BuiltInEntryIcons(), BuiltInEntryIconNames(), GetLangText(557));
 }
 
 void TNewPellora_frm::SetUpBrowserSites()

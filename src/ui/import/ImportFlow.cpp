@@ -30,7 +30,8 @@ struct BusyCursor
 void RunImport(TMainFormQV_frm& window)
 {
     const QString path = Messages().chooseOpenFile(GetLangText(454), QDir::homePath(),
-                                                   QStringLiteral("CSV (*.csv);;XML (*.xml);;* (*)"));
+                                                   QStringLiteral("CSV (*.csv);;XML (*.xml);;") +
+                                                       GetLangText(549) + QStringLiteral(" (*)"));
     if (path.isEmpty())
         return;
 

@@ -14,6 +14,8 @@
 
 namespace {
 
+const int kLeftOutTitleWidth = 200;
+
 QTableWidget* makeTable(const QStringList& captions, QWidget* parent)
 {
     auto* table = new QTableWidget(0, int(captions.size()), parent);
@@ -86,11 +88,23 @@ TImportPreview_frm::TImportPreview_frm(const QString& path, const ImportReport& 
     for (const auto* list : {&report.skipped, &report.duplicates})
         for (const SkippedItem& item : *list)
             addRow(tvLeftOut, {lineOf(item.line), item.title, item.reason});
+    // The reason is what the user needs: it takes the rest of the width and wraps, while a long
+    // title is cut short (its tooltip holds it whole).
+    for (int row = 0; row < tvLeftOut->rowCount(); ++row) {
+        if (QTableWidgetItem* title = tvLeftOut->item(row, 1)) {
+            title->setToolTip(title->text());
+            title->setText(
+                tvLeftOut->fontMetrics().elidedText(title->text(), Qt::ElideRight, kLeftOutTitleWidth));
+        }
+    }
     // The report lists the first rows of each kind; the rest are counted.
     const int unlisted = leftOut - int(report.skipped.size() + report.duplicates.size());
     if (unlisted > 0)
         addRow(tvLeftOut, {QString(), QString(), GetLangTextFmt(674, QString::number(unlisted))});
     tvLeftOut->resizeColumnsToContents();
+    tvLeftOut->setWordWrap(true);
+    connect(tvLeftOut->horizontalHeader(), &QHeaderView::sectionResized, tvLeftOut,
+            &QTableView::resizeRowsToContents);
     tvLeftOut->setVisible(leftOut > 0);
     layout->addWidget(tvLeftOut, 1);
 
@@ -104,4 +118,5 @@ TImportPreview_frm::TImportPreview_frm(const QString& path, const ImportReport& 
     connect(bbButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(bbButtons);
     resize(760, 520);
+    tvLeftOut->resizeRowsToContents();
 }

@@ -13,6 +13,7 @@
 #include "ui/common/AppLook.h"
 #include "ui/common/GuiGlobals.h"
 #include "ui/common/WebLinks.h"
+#include "ui/mainwindow/DetailsParts.h"
 #include "ui/mainwindow/NotesPreview.h"
 #include "ui/mainwindow/OneTimeCodePanel.h"
 #include "ui/widgets/DragValueLabel.h"
@@ -27,79 +28,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace DetailsParts;
+
 namespace {
-
-QLabel* titleLabel(const QString& name, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    QFont font = label->font();
-    font.setPixelSize(16);
-    label->setFont(font);
-    // The title is shown as typed: no accelerator characters, no markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, QColor(0x00, 0x66, 0xcc));
-    label->setPalette(colours);
-    return label;
-}
-
-QLabel* iconLabel(const QString& name, QSize size, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setFixedSize(size);
-    label->setScaledContents(true);
-    return label;
-}
-
-QToolButton* copyButton(const QString& name, const QString& icon, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(CommandIcon(icon));
-    button->setAutoRaise(true);
-    button->setEnabled(false);
-    return button;
-}
-
-DragValueLabel* valueLabel(const QString& name, QWidget* parent)
-{
-    auto* label = new DragValueLabel(parent);
-    label->setObjectName(name);
-    label->setMinimumWidth(20);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    return label;
-}
-
-QPushButton* showButton(const QString& name, QWidget* parent)
-{
-    auto* button = new QPushButton(QStringLiteral("Show"), parent);
-    button->setObjectName(name);
-    button->setVisible(false);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return button;
-}
-
-bool holdsRow(const ItemListModel* list, int row)
-{
-    return list && list->isOpen() && row >= 0 && row < list->rowCount();
-}
-
-void showIcon(QLabel* image, const ItemListModel* list, int row)
-{
-    image->clear();
-    if (!holdsRow(list, row))
-        return;
-    const QByteArray icon = list->value(row, QStringLiteral("FAVICON_BLOB")).toByteArray();
-    LoadBlobBitmap(image, icon, icon.isEmpty());
-}
-
-QString emptyTitle()
-{
-    return QLatin1Char('<') + GetLangText(191) + QLatin1Char('>');
-}
 
 // The notes as the panel shows them: the secrets kept on lines of their own (a one-time-code address,
 // a keyring secret too long for the password) masked.
@@ -143,7 +74,7 @@ void TDetailsRegion::buildEntryPanel()
     lHistory = new LinkLabel(QString(), pDetails);
     lHistory->setObjectName(QStringLiteral("lHistory"));
     lHistory->setWordWrap(true);
-    lNotes = new QLabel(QStringLiteral("Notes:"), pDetails);
+    lNotes = new QLabel(pDetails);
     lNotes->setObjectName(QStringLiteral("lNotes"));
     memoComment = new QPlainTextEdit(pDetails);
     memoComment->setObjectName(QStringLiteral("memoComment"));
@@ -199,85 +130,6 @@ void TDetailsRegion::buildEntryPanel()
     });
 }
 
-void TDetailsRegion::buildCardPanel()
-{
-    pDetailsCard = new QWidget(this);
-    pDetailsCard->setObjectName(QStringLiteral("pDetailsCard"));
-    lCardName = titleLabel(QStringLiteral("lCardName"), pDetailsCard);
-    img_ItemDetailsCard = iconLabel(QStringLiteral("img_ItemDetailsCard"), QSize(27, 16), pDetailsCard);
-    bShowPIN = showButton(QStringLiteral("bShowPIN"), pDetailsCard);
-
-    struct Row
-    {
-        DragValueLabel** label;
-        QToolButton** button;
-        const char* name;
-        const char* column;
-        bool secret;
-    };
-    const Row rows[] = {
-        {&lCardNumber, &bCardNumberToClipboard, "CardNumber", "CARDNUMBER", true},
-        {&lPIN, &bPINToClipboard, "PIN", "PIN", true},
-        {&lNameOnCard, &bNameOnCardToClipboard, "NameOnCard", "NAMEONCARD", false},
-        {&lSecurityCode, &bSecurityCodeToClipboard, "SecurityCode", "SECURITYCODE", true},
-        {&lExpirationMonth, &bExpirationMonthToClipboard, "ExpirationMonth", "EXPIRATIONMONTH", false},
-        {&lExpirationYear, &bExpirationYearToClipboard, "ExpirationYear", "EXPIRATIONYEAR", false},
-        {&lAddress1, &bAddress1ToClipboard, "Address1", "ADDRESS1", false},
-        {&lAddress2, &bAddress2ToClipboard, "Address2", "ADDRESS2", false},
-        {&lCity, &bCityToClipboard, "City", "CITY", false},
-        {&lState, &bStateToClipboard, "State", "STATE_PROVINCE", false},
-        {&lZip, &bZipToClipboard, "Zip", "ZIP_POSTALCODE", false},
-        {&lCountry, &bCountryToClipboard, "Country", "COUNTRY", false}};
-    for (const Row& row : rows) {
-        const QString name = QString::fromLatin1(row.name);
-        *row.label = valueLabel(QLatin1Char('l') + name, pDetailsCard);
-        *row.button = copyButton(
-            QLatin1Char('b') + name + QStringLiteral("ToClipboard"),
-            row.secret ? QStringLiteral("copy-password") : QStringLiteral("copy-username"), pDetailsCard);
-        m_cardValues.push_back({*row.label, *row.button, row.column});
-        const char* column = row.column;
-        (*row.label)->setDragValue([this, column] { return storedValue(column); });
-        connect(*row.button, &QToolButton::clicked, this, [this, column] { copyValue(column, 0); });
-    }
-    connect(bShowPIN, &QPushButton::clicked, this, &TDetailsRegion::bShowPINClick);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(lCardName, 1);
-    top->addWidget(img_ItemDetailsCard, 0, Qt::AlignTop);
-    auto* values = new QGridLayout;
-    values->setHorizontalSpacing(4);
-    values->setVerticalSpacing(0);
-    values->setColumnStretch(1, 1);
-    int line = 0;
-    for (const Value& value : m_cardValues) {
-        if (value.label == lExpirationYear)
-            continue;
-        values->addWidget(value.button, line, 0);
-        if (value.label == lExpirationMonth) {
-            // Month and year share one row, each with its own button.
-            auto* expiry = new QHBoxLayout;
-            expiry->setSpacing(4);
-            expiry->addWidget(lExpirationMonth, 1);
-            expiry->addWidget(bExpirationYearToClipboard);
-            expiry->addWidget(lExpirationYear, 1);
-            values->addLayout(expiry, line, 1, 1, 2);
-        } else if (value.label == lPIN) {
-            values->addWidget(lPIN, line, 1);
-            values->addWidget(bShowPIN, line, 2);
-        } else {
-            values->addWidget(value.label, line, 1, 1, 2);
-        }
-        ++line;
-    }
-    auto* card = new QVBoxLayout(pDetailsCard);
-    card->setContentsMargins(10, 10, 8, 8);
-    card->addLayout(top);
-    card->addSpacing(6);
-    card->addLayout(values);
-    card->addStretch(1);
-    addWidget(pDetailsCard);
-}
-
 void TDetailsRegion::showCardDetails(bool cards)
 {
     setCurrentWidget(cards ? pDetailsCard : pDetails);
@@ -291,7 +143,6 @@ bool TDetailsRegion::showsCards() const
 void TDetailsRegion::TranslateForm()
 {
     bShowPassword->setText(GetLangText(34));
-    bShowPIN->setText(GetLangText(34));
     bUsernameToClipboard->setToolTip(GetLangText(49));
     bPasswordToClipboard->setToolTip(GetLangText(50));
     lNotes->setText(GetLangText(31) + QLatin1Char(':'));
@@ -302,6 +153,7 @@ void TDetailsRegion::TranslateForm()
         for (const Value& value : *values)
             value.label->setToolTip(GetLangText(251));
     }
+    translateCardPanel();
 }
 
 void TDetailsRegion::ShowEntry(const ItemListModel* list, int row)
@@ -343,27 +195,6 @@ void TDetailsRegion::bShowAllNotesClick()
         memoComment->setPlainText(
             PreviewOfNotes(shownNotes(m_entries->text(m_entryRow, QStringLiteral("COMMENT_CALC"))), true)
                 .text);
-}
-
-void TDetailsRegion::ShowCard(const ItemListModel* list, int row)
-{
-    const bool shown = holdsRow(list, row);
-    m_cards = shown ? list : nullptr;
-    m_cardRow = shown ? row : -1;
-    showIcon(img_ItemDetailsCard, list, row);
-    if (shown) {
-        lCardName->setText(list->text(row, QStringLiteral("NAME")));
-        for (const Value& value : m_cardValues)
-            value.label->setText(
-                list->text(row, QString::fromLatin1(value.column) + QStringLiteral("_CALC")));
-        bShowPIN->setVisible(!IsPassVisible());
-    } else {
-        lCardName->setText(emptyTitle());
-        for (const Value& value : m_cardValues)
-            value.label->clear();
-        bShowPIN->setVisible(false);
-    }
-    enableButtons();
 }
 
 void TDetailsRegion::Clear()
@@ -419,13 +250,6 @@ void TDetailsRegion::bShowPasswordClick()
 {
     lPassword->setText(storedValue("PASS"));
     bShowPassword->setVisible(false);
-    enableButtons();
-}
-
-void TDetailsRegion::bShowPINClick()
-{
-    lPIN->setText(storedValue("PIN"));
-    bShowPIN->setVisible(false);
     enableButtons();
 }
 

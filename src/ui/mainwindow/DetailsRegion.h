@@ -45,6 +45,7 @@ public:
     DragValueLabel* lCardNumber = nullptr;
     DragValueLabel* lPIN = nullptr;
     QPushButton* bShowPIN = nullptr;
+    QPushButton* bShowSecurityCode = nullptr;
     DragValueLabel* lNameOnCard = nullptr;
     DragValueLabel* lSecurityCode = nullptr;
     DragValueLabel* lExpirationMonth = nullptr;
@@ -87,6 +88,7 @@ public:
     void bPasswordToClipboardClick();
     void bShowPasswordClick();
     void bShowPINClick();
+    void bShowSecurityCodeClick();
     void lURLClick();
     // Copy One-Time Code: false when the shown entry has no working code.
     bool CopyOneTimeCode();
@@ -101,13 +103,17 @@ private:
     {
         DragValueLabel* label;
         QToolButton* button;
-        const char* column; // the stored column read for copy, drag and Show
+        const char* column;        // the stored column read for copy, drag and Show
+        QLabel* caption = nullptr; // cards: the label in front of the value
+        int captionId = 0;
     };
     void copyValue(const char* column, int noticeText);
     QString storedValue(const char* column) const;
     void enableButtons();
     void buildEntryPanel();
     void buildCardPanel();
+    void translateCardPanel();
+    void showCardRows();
 
     std::vector<Value> m_entryValues;
     std::vector<Value> m_cardValues;

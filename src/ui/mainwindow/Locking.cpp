@@ -107,6 +107,8 @@ void TMainFormQV_frm::LockPellora(bool ShowLogon)
 bool TMainFormQV_frm::LogonAgain()
 {
     TLogon_frm logon;
+    // The window behind the logon speaks the language picked there at once.
+    connect(&logon, &TLogon_frm::languageChanged, this, &TMainFormQV_frm::TranslateForm);
     if (ShowDialog(logon) != QDialog::Accepted) {
         EndApplication();
         return false;

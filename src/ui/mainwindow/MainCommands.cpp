@@ -31,8 +31,8 @@ const std::vector<TMainCommands::CommandInfo>& TMainCommands::Table()
         {&C::miPrintPreviewL,
          "miPrintPreviewL",
          "Print Preview",
-         K::Fixed,
-         0,
+         K::Text,
+         539,
          nullptr,
          {},
          "print-preview",
@@ -154,9 +154,9 @@ const std::vector<TMainCommands::CommandInfo>& TMainCommands::Table()
          "health",
          false},
         {&C::miOptionsL, "miOptionsL", "Options", K::Text, 46, nullptr, {}, "options", false},
-        {&C::miExitL, "miExitL", "Exit Trelvani", K::TextAndName, 45, nullptr, {}, "exit", false},
-        {&C::miAboutL, "miAboutL", "About", K::TextAndName, 47, nullptr, QKeySequence(Qt::CTRL | Qt::Key_F1),
-         "about", false},
+        {&C::miExitL, "miExitL", "Exit Trelvani", K::TextWithName, 525, nullptr, {}, "exit", false},
+        {&C::miAboutL, "miAboutL", "About", K::TextWithName, 526, nullptr,
+         QKeySequence(Qt::CTRL | Qt::Key_F1), "about", false},
         {&C::miTouchMouseModeL,
          "miTouchMouseModeL",
          "Touch/Mouse Mode",
@@ -179,13 +179,13 @@ const std::vector<TMainCommands::CommandInfo>& TMainCommands::Table()
         {&C::dxBarLargeButton3,
          "dxBarLargeButton3",
          "Send Feedback",
-         K::Fixed,
-         0,
+         K::Text,
+         540,
          nullptr,
          {},
          "feedback",
          false},
-        {&C::miHelp, "miHelp", "Help", K::Fixed, 0, nullptr, QKeySequence(Qt::Key_F1), "help", false},
+        {&C::miHelp, "miHelp", "Help", K::Text, 541, nullptr, QKeySequence(Qt::Key_F1), "help", false},
         {&C::miLockPellora,
          "miLockPellora",
          "Lock Pellora",
@@ -204,12 +204,8 @@ const std::vector<TMainCommands::CommandInfo>& TMainCommands::Table()
 QString TMainCommands::Caption(const CommandInfo& info)
 {
     switch (info.kind) {
-    case CaptionKind::Fixed:
-        return QString::fromUtf8(info.caption);
     case CaptionKind::Text:
         return GetLangText(info.textId);
-    case CaptionKind::TextAndName:
-        return GetLangText(info.textId) + QStringLiteral(" Trelvani");
     case CaptionKind::TextWithName:
         return GetLangTextFmt(info.textId, QStringLiteral("Trelvani"));
     case CaptionKind::TextWithArg:

@@ -11,9 +11,7 @@ class QWidget;
 // How a command's caption comes from the language file.
 enum class CaptionKind
 {
-    Fixed,        // the designed caption in every language
     Text,         // text id
-    TextAndName,  // text id, a blank and "Trelvani"
     TextWithName, // text id with "%s" replaced by "Trelvani"
     TextWithArg,  // text id with "%s" replaced by the argument
     ExportItem    // a short caption (text id, or the designed one when 0); hint: text 44 with the argument

@@ -160,7 +160,8 @@ private:
     // Commands and details panel that belong to the focused view only.
     void EnableCommandsForView();
     // Runs a rebuild of the focused list's select and shows its first row.
-    void Refilter(const std::function<void(ItemListModel&)>& rebuild, bool reportErrors);
+    void Refilter(const std::function<void(ItemListModel&)>& rebuild, bool reportErrors,
+                  int findAllFilter = 0);
     // After an editor: the list is read again and the item saved (its key) is focused.
     void AfterEditor(int result, int level, int savedKey = -1);
     void FocusGrid();

@@ -27,7 +27,7 @@ namespace {
 
 QString backupFilter()
 {
-    return QStringLiteral("Password Database Backup (*.bak)");
+    return GetLangText(543) + QStringLiteral(" (*.bak)");
 }
 
 QString folderOf(const QString& databasePath)

@@ -20,10 +20,12 @@
 #include <QApplication>
 #include <QDialog>
 
-void TMainFormQV_frm::Refilter(const std::function<void(ItemListModel&)>& rebuild, bool reportErrors)
+void TMainFormQV_frm::Refilter(const std::function<void(ItemListModel&)>& rebuild, bool reportErrors,
+                               int findAllFilter)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ItemGridView* view = cxgPellora->view(FDataControllerInUse);
+    view->setFindAllFilter(findAllFilter);
     try {
         rebuild(*ListOf(FDataControllerInUse));
     } catch (const DbError& error) {
@@ -51,13 +53,13 @@ void TMainFormQV_frm::qfAClick(const QString& caption, int tag)
 void TMainFormQV_frm::miExpiredPasswordsClick()
 {
     if (FDataControllerInUse == TItemGrid::Passwords)
-        Refilter([](ItemListModel& list) { list.findExpiredPasswords(); }, true);
+        Refilter([](ItemListModel& list) { list.findExpiredPasswords(); }, true, 16);
 }
 
 void TMainFormQV_frm::miNotUniquePasswordClick()
 {
     if (FDataControllerInUse == TItemGrid::Passwords)
-        Refilter([](ItemListModel& list) { list.findNotUniquePasswords(); }, true);
+        Refilter([](ItemListModel& list) { list.findNotUniquePasswords(); }, true, 17);
 }
 
 void TMainFormQV_frm::miGroupByNoneClick()

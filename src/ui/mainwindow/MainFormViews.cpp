@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <memory>
 
 ItemListModel* TMainFormQV_frm::ListOf(int level) const
@@ -129,17 +130,22 @@ void TMainFormQV_frm::UpdateRecordCount()
     ItemGridView* view = cxgPellora->view(FDataControllerInUse);
     // While a find text is active the count is that of the rows it leaves.
     const int count = view->findText().isEmpty() ? view->recordCount() : view->filteredCount();
-    SetStatusText(0, QString::number(count) + QLatin1Char(' ') + GetLangText(52));
+    SetStatusText(0, GetLangTextCount(520, 521, count));
 }
 
 void TMainFormQV_frm::ShowItemDetails()
 {
     const int level = FDataControllerInUse;
-    const int row = cxgPellora->view(level)->currentListRow();
+    ItemGridView* view = cxgPellora->view(level);
+    const int row = view->currentListRow();
     if (level == TItemGrid::CreditCards)
         Details->ShowCard(qryPelloraCard, row);
     else
         Details->ShowEntry(qryPellora, row);
+    // A focused group row names its group, not an empty view.
+    const QString group = row < 0 ? view->currentGroupTitle() : QString();
+    if (!group.isEmpty())
+        (level == TItemGrid::CreditCards ? Details->lCardName : Details->lTitle)->setText(group);
 }
 
 void TMainFormQV_frm::ListReloaded(int level)

@@ -101,7 +101,12 @@ void TOptions_frm::TranslateForm()
     ui->gbSecurity->setTitle(GetLangTextFmt(89, kProductName));
     ui->gbHost->setTitle(GetLangText(165));
     ui->gbProxy->setTitle(GetLangText(174));
+#ifdef Q_OS_WIN
     ui->cbWindowsStartup->setText(GetLangTextFmt(124, kProductName));
+#else
+    // Here the program starts with the desktop session (its autostart entry), not with Windows.
+    ui->cbWindowsStartup->setText(GetLangTextFmt(527, kProductName));
+#endif
     ui->cbStayOnTop->setText(GetLangTextFmt(90, kProductName));
     ui->cbConfirmDelete->setText(GetLangText(91));
     ui->cbTrayIcon->setText(GetLangText(92));
@@ -181,8 +186,8 @@ void TOptions_frm::LoadSettings()
 
 void TOptions_frm::cbLanguagePropertiesChange()
 {
-    WriteSettingStr(QStringLiteral("Language"), QString(), ui->cbLanguage->currentText());
-    LoadWindowLanguage();
+    if (!StoreSelectedLanguage(ui->cbLanguage))
+        return;
     const QPoint centre = geometry().center();
     TranslateForm();
     // Longer texts widen the dialog; it stays centred where it was.

@@ -33,10 +33,13 @@ THealthReport_frm::THealthReport_frm(QWidget* parent) : QDialog(parent)
             [this](int row, int) { Q_EMIT openEntryRequested(KeyOfRow(row)); });
     layout->addWidget(tvFindings, 1);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("bOk"));
-    buttons->button(QDialogButtonBox::Close)->setText(GetLangText(1));
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
+    // An OK button like every other dialog's: no style's close picture (a red cross) on it.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setObjectName(QStringLiteral("bOk"));
+    ok->setText(GetLangText(1));
+    ok->setIcon(QIcon());
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
     resize(640, 460);
 }
@@ -55,10 +58,11 @@ void THealthReport_frm::ShowReport(const HealthReport& report)
         tvFindings->setItem(row, 0, entry);
         tvFindings->setItem(row, 1, new QTableWidgetItem(HealthFindingText(finding)));
     }
-    tvFindings->resizeColumnToContents(0);
     tvFindings->setSortingEnabled(true);
     // The header's arrow starts as "ascending": the rows must agree with it.
     tvFindings->sortByColumn(0, Qt::AscendingOrder);
+    // Sized with the sort arrow shown, so that the header's caption is never cut.
+    tvFindings->resizeColumnToContents(0);
 }
 
 int THealthReport_frm::KeyOfRow(int row) const

@@ -24,7 +24,11 @@
 
 namespace {
 
-const QString kReportTitle = QStringLiteral("Trelvani Report");
+// The heading of exports and printouts, in the language of the window.
+QString reportTitle()
+{
+    return GetLangTextFmt(542, QStringLiteral("Trelvani"));
+}
 
 // Where a report file is proposed: the documents folder, named after the open database.
 QString proposedPath(const QString& extension)
@@ -78,7 +82,7 @@ ReportTable TReportCommands::CurrentReport() const
 {
     const int level = m_window.cxgPellora->focusedLevel();
     const QString view = GetLangText(level == TItemGrid::CreditCards ? 227 : 226);
-    return ReportFromView(*m_window.cxgPellora->focusedView(), kReportTitle, view);
+    return ReportFromView(*m_window.cxgPellora->focusedView(), reportTitle(), view);
 }
 
 void TReportCommands::miPrintPreviewLClick()
@@ -103,7 +107,7 @@ void TReportCommands::miPrintPreviewLClick()
         SetUpReportPrinter(printer, report);
         QPrintPreviewDialog preview(&printer, &m_window);
         preview.setObjectName(QStringLiteral("PrintPreview"));
-        preview.setWindowTitle(QStringLiteral("Print Preview"));
+        preview.setWindowTitle(GetLangText(539));
         connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&report](QPrinter* target) {
             QString error;
             if (PrintReportToTarget(report, *target, &error) == 0 && !error.isEmpty())

@@ -18,7 +18,6 @@ QuickAccessBar::QuickAccessBar(QWidget* parent) : QWidget(parent)
     m_customize->setAutoRaise(true);
     m_customize->setPopupMode(QToolButton::InstantPopup);
     m_customize->setMenu(m_menu);
-    m_customize->setToolTip(QStringLiteral("Customize Quick Access Toolbar"));
     m_customize->setFocusPolicy(Qt::NoFocus);
     m_customize->setFixedSize(18, 22);
     m_layout->addWidget(m_customize);
@@ -70,4 +69,9 @@ bool QuickAccessBar::hasCommand(QAction* command) const
             return true;
     }
     return false;
+}
+
+void QuickAccessBar::setCustomizeHint(const QString& text)
+{
+    m_customize->setToolTip(text);
 }

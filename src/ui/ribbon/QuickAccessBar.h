@@ -14,6 +14,8 @@ class QuickAccessBar : public QWidget
     Q_OBJECT
 public:
     explicit QuickAccessBar(QWidget* parent = nullptr);
+    // Tooltip of the button that opens the customize menu.
+    void setCustomizeHint(const QString& text);
 
     void addCommand(QAction* command, bool shown);
     void setCommandShown(QAction* command, bool shown);

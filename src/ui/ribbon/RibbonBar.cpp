@@ -33,6 +33,7 @@ QString ribbonStyleSheet()
                "#RibbonPanel QToolButton:disabled { color: #9aa0a6; }"
                "#RibbonPanel QToolButton[popupMode=\"1\"] { padding-right: 14px; }"
                "#RibbonPanel QToolButton::menu-button { border: none; width: 14px; }"
+               "#RibbonPanel QToolButton[popupMode=\"2\"]::menu-indicator { image: none; width: 0px; }"
                "#RibbonGroupCaption { color: #6b7178; padding-bottom: 1px; }"
                "#RibbonGroupSeparator { background: %2; }"
                "#ApplicationButton { background: %1; color: white; border: none; padding: 4px 18px; "
@@ -84,11 +85,9 @@ TRibbonBar::TRibbonBar(TMainCommands& commands, QWidget* parent) : QWidget(paren
     tabs->setSpacing(0);
     ApplicationButton = new QToolButton(m_tabRow);
     ApplicationButton->setObjectName(QStringLiteral("ApplicationButton"));
-    ApplicationButton->setText(QStringLiteral("File"));
     ApplicationButton->setFocusPolicy(Qt::NoFocus);
     rtHome = new QToolButton(m_tabRow);
     rtHome->setObjectName(QStringLiteral("rtHome"));
-    rtHome->setText(QStringLiteral("Home"));
     rtHome->setFocusPolicy(Qt::NoFocus);
     rtHome->installEventFilter(this);
     barTabArea = new QWidget(m_tabRow);
@@ -163,9 +162,9 @@ TRibbonBar::TRibbonBar(TMainCommands& commands, QWidget* parent) : QWidget(paren
             [this] { appmenuPellora->popup(ApplicationButton); });
 
     // The ribbon's own commands.
-    ShowToolbarBelow = new QAction(QStringLiteral("Show Quick Access Toolbar Below the Ribbon"), this);
-    ShowToolbarAbove = new QAction(QStringLiteral("Show Quick Access Toolbar Above the Ribbon"), this);
-    MinimizeRibbon = new QAction(QStringLiteral("Minimize the Ribbon"), this);
+    ShowToolbarBelow = new QAction(this);
+    ShowToolbarAbove = new QAction(this);
+    MinimizeRibbon = new QAction(this);
     MinimizeRibbon->setCheckable(true);
     connect(ShowToolbarBelow, &QAction::triggered, this, [this] { SetToolbarBelow(true); });
     connect(ShowToolbarAbove, &QAction::triggered, this, [this] { SetToolbarBelow(false); });
@@ -198,6 +197,7 @@ void TRibbonBar::TranslateForm()
     ShowToolbarBelow->setText(GetLangText(126));
     ShowToolbarAbove->setText(GetLangText(127));
     MinimizeRibbon->setText(GetLangText(128));
+    tbQuickAccessToolbar->setCustomizeHint(GetLangText(548));
     fitGroups();
 }
 

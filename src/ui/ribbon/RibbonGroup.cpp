@@ -2,9 +2,12 @@
 
 #include <QAction>
 #include <QActionEvent>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +46,30 @@ QString RibbonButton::WrapCaption(const QString& caption, const QFontMetrics& me
     return plain.left(best) + QLatin1Char('\n') + plain.mid(best + 1);
 }
 
+void RibbonButton::DropHighlightAfterMenu(QToolButton* button, QMenu* menu)
+{
+    if (!menu)
+        return;
+    QObject::connect(menu, &QMenu::aboutToHide, button, [button] {
+        // After the menu's own handling of the closing click.
+        QTimer::singleShot(0, button, [button] {
+            if (button->rect().contains(button->mapFromGlobal(QCursor::pos())))
+                return;
+            button->setAttribute(Qt::WA_UnderMouse, false);
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(button, &leave);
+            button->setDown(false);
+            button->update();
+        });
+    });
+}
+
+QString RibbonButton::WithMenuArrow(const QString& wrapped)
+{
+    // The arrow follows the caption instead of being drawn over its last letters.
+    return wrapped + (wrapped.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral(" ")) + QChar(0x25BE);
+}
+
 void RibbonButton::actionEvent(QActionEvent* event)
 {
     QToolButton::actionEvent(event);
@@ -70,7 +97,8 @@ void RibbonButton::updateCaption()
     if (!defaultAction())
         return;
     // Every caption takes two lines, so that the icons of a group stand in one row.
-    setText(WrapCaption(defaultAction()->iconText(), fontMetrics(), m_captionWidth));
+    const QString caption = WrapCaption(defaultAction()->iconText(), fontMetrics(), m_captionWidth);
+    setText(popupMode() == QToolButton::InstantPopup ? WithMenuArrow(caption) : caption);
 }
 
 RibbonGroup::RibbonGroup(const QString& name, QWidget* parent) : QWidget(parent)
@@ -90,6 +118,7 @@ RibbonGroup::RibbonGroup(const QString& name, QWidget* parent) : QWidget(parent)
     m_collapsedButton->setAutoRaise(true);
     m_collapsedButton->setPopupMode(QToolButton::InstantPopup);
     m_collapsedButton->setMenu(m_collapsedMenu);
+    RibbonButton::DropHighlightAfterMenu(m_collapsedButton, m_collapsedMenu);
     m_collapsedButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     m_collapsedButton->hide();
     m_buttons->addWidget(m_collapsedButton);
@@ -109,7 +138,9 @@ RibbonButton* RibbonGroup::addAction(QAction* action, QMenu* dropDown)
         button->setPopupMode(QToolButton::MenuButtonPopup);
     } else if (action->menu()) {
         button->setPopupMode(QToolButton::InstantPopup);
+        button->updateCaption();
     }
+    RibbonButton::DropHighlightAfterMenu(button, dropDown ? dropDown : action->menu());
     m_buttons->addWidget(button);
     m_largeButtons << button;
     m_commands << action;
@@ -122,7 +153,8 @@ RibbonButton* RibbonGroup::addAction(QAction* action, QMenu* dropDown)
 void RibbonGroup::setCaption(const QString& caption)
 {
     m_caption->setText(caption);
-    m_collapsedButton->setText(RibbonButton::WrapCaption(caption, fontMetrics(), kMaxCaptionWidth));
+    m_collapsedButton->setText(
+        RibbonButton::WithMenuArrow(RibbonButton::WrapCaption(caption, fontMetrics(), kMaxCaptionWidth)));
 }
 
 QString RibbonGroup::caption() const

@@ -18,14 +18,18 @@ public:
     void setCaptionWidth(int maxWidth);
     // Splits a caption at the blank nearest its middle when it is too wide for one line.
     static QString WrapCaption(const QString& caption, const QFontMetrics& metrics, int maxWidth);
+    // While a drop-down menu is open the button gets no leave event: once it closes, a button the
+    // pointer has left drops its highlight.
+    static void DropHighlightAfterMenu(QToolButton* button, QMenu* menu);
+    // A caption of a button whose whole face opens a menu, with the menu's arrow behind its text.
+    static QString WithMenuArrow(const QString& wrapped);
+    void updateCaption();
 
 protected:
     void actionEvent(QActionEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    void updateCaption();
-
     int m_captionWidth;
 };
 

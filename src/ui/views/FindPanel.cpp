@@ -7,7 +7,6 @@
 FindPanel::FindPanel(QWidget* parent) : QLineEdit(parent)
 {
     setClearButtonEnabled(true);
-    setPlaceholderText(QStringLiteral("Type to search"));
 }
 
 void FindPanel::TranslateForm()

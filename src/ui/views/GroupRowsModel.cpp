@@ -49,10 +49,11 @@ void GroupRowsModel::setGroupColumn(int column)
     rebuild();
 }
 
-void GroupRowsModel::setCaption(const QString& caption, const QString& items, const QString& empty)
+void GroupRowsModel::setCaption(const QString& caption, std::function<QString(qint64)> items,
+                                const QString& empty)
 {
     m_caption = caption;
-    m_items = items;
+    m_items = std::move(items);
     m_empty = empty;
     if (!m_rows.empty())
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0));
@@ -201,9 +202,7 @@ QVariant GroupRowsModel::data(const QModelIndex& index, int role) const
     }
     if (index.column() != 0)
         return QString();
-    const QString value = group.value.isEmpty() ? m_empty : group.value;
-    return m_caption + QStringLiteral(": ") + value + QStringLiteral(" (") +
-           QString::number(group.members.size()) + QLatin1Char(' ') + m_items + QLatin1Char(')');
+    return m_caption + QStringLiteral(": ") + titleOf(group);
 }
 
 QVariant GroupRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -215,4 +214,19 @@ void GroupRowsModel::sort(int column, Qt::SortOrder order)
 {
     if (m_source)
         m_source->sort(column, order);
+}
+
+QString GroupRowsModel::titleOf(const Group& group) const
+{
+    const QString value = group.value.isEmpty() ? m_empty : group.value;
+    const qint64 size = qint64(group.members.size());
+    const QString items = m_items ? m_items(size) : QString::number(size);
+    return value + QStringLiteral(" (") + items + QLatin1Char(')');
+}
+
+QString GroupRowsModel::groupTitle(int row) const
+{
+    if (!isGroupRow(row))
+        return QString();
+    return titleOf(m_groups[size_t(m_rows[size_t(row)].group)]);
 }

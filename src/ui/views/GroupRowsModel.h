@@ -4,6 +4,7 @@
 #include <QCollator>
 #include <QPointer>
 #include <QSet>
+#include <functional>
 #include <vector>
 
 // The rows of a list grouped by the value of one column: a group row (value and number of rows) above
@@ -39,7 +40,10 @@ public:
     void setCollapsed(int row, bool collapsed);
     bool isCollapsed(int row) const;
     // Nothing grouped, one caption per group row: "<caption>: <value> (<count> <items>)".
-    void setCaption(const QString& caption, const QString& items, const QString& empty);
+    // items turns a group's size into its text ("1 item", "2 items") in the language of the window.
+    void setCaption(const QString& caption, std::function<QString(qint64)> items, const QString& empty);
+    // The value and size of the group a group row stands for: "<value> (<count> <items>)".
+    QString groupTitle(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -59,6 +63,7 @@ private:
         int sourceRow; // -1 for the group row
     };
     void rebuild();
+    QString titleOf(const Group& group) const;
     void layout();
 
     QPointer<QAbstractItemModel> m_source;
@@ -69,7 +74,7 @@ private:
     std::vector<int> m_rowOfSource;
     QSet<QString> m_collapsed;
     QString m_caption;
-    QString m_items;
+    std::function<QString(qint64)> m_items;
     QString m_empty;
     QCollator m_collator;
 };

@@ -17,8 +17,9 @@ TItemGrid::TItemGrid(QWidget* parent) : QWidget(parent)
     LevelTabs->setDocumentMode(true);
     LevelTabs->setExpanding(false);
     LevelTabs->setDrawBase(false);
-    LevelTabs->addTab(QStringLiteral("Passwords"));
-    LevelTabs->addTab(QStringLiteral("Credit Cards"));
+    // Captions come with TranslateForm.
+    LevelTabs->addTab(QString());
+    LevelTabs->addTab(QString());
     LevelTabs->setFocusPolicy(Qt::NoFocus);
 
     cxgPelloraDBTableView1 = new ItemGridView(QStringLiteral("cxgPelloraDBTableView1"), PasswordViewColumns(),

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QStyle>
 
 ItemGridView::ItemGridView(const QString& name, const std::vector<ViewColumn>& columns,
                            const QString& searchField, QWidget* parent)
@@ -53,9 +54,9 @@ ItemGridView::ItemGridView(const QString& name, const std::vector<ViewColumn>& c
                 ColumnChooser()->popup(horizontalHeader()->mapToGlobal(position));
             });
 
-    PinToTop = new QAction(QStringLiteral("Pin to Top"), this);
-    PinToBottom = new QAction(QStringLiteral("Pin to Bottom"), this);
-    Unpin = new QAction(QStringLiteral("Unpin"), this);
+    PinToTop = new QAction(this);
+    PinToBottom = new QAction(this);
+    Unpin = new QAction(this);
     connect(PinToTop, &QAction::triggered, this, [this] { pinSelected(ItemSortProxy::PinnedTop); });
     connect(PinToBottom, &QAction::triggered, this, [this] { pinSelected(ItemSortProxy::PinnedBottom); });
     connect(Unpin, &QAction::triggered, this, [this] { pinSelected(ItemSortProxy::Unpinned); });
@@ -67,7 +68,7 @@ ItemGridView::ItemGridView(const QString& name, const std::vector<ViewColumn>& c
     }
     applyColumns();
     updateRowHeight();
-    m_emptyText = QStringLiteral("<No data to display>");
+    // The text of an empty view comes with TranslateForm.
 }
 
 void ItemGridView::applyColumns()
@@ -176,7 +177,8 @@ void ItemGridView::updateGroupCaption()
     const int column = m_groupField.isEmpty() ? -1 : columnOf(m_groupField);
     const QString caption =
         column >= 0 ? m_columns->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString() : QString();
-    m_groups->setCaption(caption, GetLangText(52), GetLangText(249));
+    m_groups->setCaption(
+        caption, [](qint64 size) { return GetLangTextCount(520, 521, size); }, GetLangText(249));
 }
 
 bool ItemGridView::isGroupRow(int viewRow) const
@@ -252,6 +254,12 @@ int ItemGridView::listRow(const QModelIndex& index) const
 int ItemGridView::currentListRow() const
 {
     return listRow(currentIndex());
+}
+
+QString ItemGridView::currentGroupTitle() const
+{
+    const QModelIndex index = currentIndex();
+    return index.isValid() && isGroupRow(index.row()) ? m_groups->groupTitle(index.row()) : QString();
 }
 
 QList<int> ItemGridView::selectedListRows() const
@@ -391,8 +399,27 @@ void ItemGridView::TranslateForm()
     PinToBottom->setText(GetLangText(234));
     Unpin->setText(GetLangText(235));
     m_columns->TranslateForm();
+    fitColumnsToCaptions();
     updateGroupCaption();
     viewport()->update();
+}
+
+void ItemGridView::fitColumnsToCaptions()
+{
+    // A caption in another language may be wider than the column's designed width: the column
+    // widens so that its caption and the sort arrow are never cut.
+    QHeaderView* header = horizontalHeader();
+    // The header's size hint counts the sort arrow once the arrow is shown.
+    const int arrow = header->isSortIndicatorShown()
+                          ? 0
+                          : style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + 4;
+    for (size_t i = 0; i < m_columnSpecs.size(); ++i) {
+        if (m_columnSpecs[i].image)
+            continue;
+        const int needed = header->sectionSizeHint(int(i)) + arrow;
+        if (header->sectionSize(int(i)) < needed)
+            header->resizeSection(int(i), needed);
+    }
 }
 
 QMenu* ItemGridView::ColumnChooser()
@@ -451,7 +478,23 @@ void ItemGridView::paintEvent(QPaintEvent* event)
         return;
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
-    painter.drawText(viewport()->rect().adjusted(0, 12, 0, 0), Qt::AlignHCenter | Qt::AlignTop, m_emptyText);
+    const QRect area = viewport()->rect().adjusted(8, 12, -8, 0);
+    const QString hint = emptyHint();
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     hint.isEmpty() ? m_emptyText : m_emptyText + QStringLiteral("\n\n") + hint);
+}
+
+void ItemGridView::setFindAllFilter(int textId)
+{
+    m_findAllFilter = textId;
+    viewport()->update();
+}
+
+QString ItemGridView::emptyHint() const
+{
+    if (m_findAllFilter == 0)
+        return QString();
+    return GetLangTextArgs(552, {GetLangText(m_findAllFilter), GetLangText(14)});
 }
 
 void ItemGridView::keyPressEvent(QKeyEvent* event)

@@ -52,6 +52,8 @@ public:
     // selected ones (the rows of selected group rows included, in the view's order).
     int listRow(const QModelIndex& index) const;
     int currentListRow() const;
+    // The value and size of the focused group row; empty when no group row has the focus.
+    QString currentGroupTitle() const;
     QList<int> selectedListRows() const;
     // The view's index (first column) of the row showing a list row; invalid when it is not shown.
     QModelIndex viewIndexOfListRow(int listRow) const;
@@ -71,6 +73,10 @@ public:
     // The text shown in place of rows; the column captions follow the loaded language.
     void TranslateForm();
     QString emptyText() const { return m_emptyText; }
+    // The Find All filter the rows were chosen by, as the text id of its command (0 for none): an
+    // empty result names it and says how to see every row again.
+    void setFindAllFilter(int textId);
+    QString emptyHint() const;
     QMenu* ColumnChooser();
     QMenu* PopupMenu();
 
@@ -97,6 +103,7 @@ protected:
 
 private:
     void applyColumns();
+    void fitColumnsToCaptions();
     void updateRowHeight();
     void pinSelected(int pin);
     void useModel(QAbstractItemModel* model);
@@ -120,6 +127,7 @@ private:
     QMenu* m_context = nullptr;
     QString m_searchField;
     QString m_emptyText;
+    int m_findAllFilter = 0;
 };
 
 // Cells of a list whose rows are selected whole: no focus frame around a single cell.

@@ -1,5 +1,6 @@
 // How the cells of the item lists are painted: whole rows without a cell focus frame, group rows
 // with their arrow, check boxes for selecting rows, and the site icons.
+#include "ui/common/StoredPicture.h"
 #include "ui/views/GroupRowsModel.h"
 #include "ui/views/ItemGridView.h"
 #include "ui/views/ItemListProxy.h"
@@ -118,7 +119,8 @@ void IconColumnDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QString cacheKey = QStringLiteral("trelvani-icon-%1").arg(qHash(bytes));
     QPixmap icon;
     if (!QPixmapCache::find(cacheKey, &icon)) {
-        if (!icon.loadFromData(bytes))
+        icon = PictureFromBlob(bytes);
+        if (icon.isNull())
             return;
         icon = icon.scaled(QSize(16, 16) * painter->device()->devicePixelRatioF(), Qt::KeepAspectRatio,
                            Qt::SmoothTransformation);

@@ -1,10 +1,6 @@
 #include "ui/widgets/ImageComboBox.h"
 
-#include <QBitmap>
-#include <QBuffer>
-#include <QImage>
 #include <QKeyEvent>
-#include <QPainter>
 
 TImageComboBox::TImageComboBox(QWidget* parent) : QComboBox(parent)
 {
@@ -17,17 +13,20 @@ void TImageComboBox::setImageSize(QSize size)
     setIconSize(size);
 }
 
-void TImageComboBox::setImages(std::vector<QPixmap> images)
+void TImageComboBox::setImages(std::vector<QPixmap> images, QStringList names, QString storedName)
 {
     m_images = std::move(images);
+    m_names = std::move(names);
+    m_storedName = std::move(storedName);
     rebuildItems();
 }
 
 void TImageComboBox::insertStoredImage(const QPixmap& picture)
 {
-    QPixmap stored = picture.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    stored.setMask(stored.createMaskFromColor(Qt::black));
-    m_images.insert(m_images.begin(), stored);
+    m_images.insert(m_images.begin(),
+                    picture.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (!m_names.isEmpty())
+        m_names.prepend(m_storedName);
     rebuildItems();
     setCurrentIndex(0);
 }
@@ -53,30 +52,6 @@ void TImageComboBox::rebuildItems()
     const QSignalBlocker blocker(this);
     clear();
     for (int i = 0; i < imageCount(); ++i)
-        addItem(QIcon(m_images[static_cast<size_t>(i)]), QString(), i + 1);
+        addItem(QIcon(m_images[static_cast<size_t>(i)]), m_names.value(i), i + 1);
     setCurrentIndex(-1);
-}
-
-QByteArray PictureToBmp(const QPixmap& picture, QSize size)
-{
-    // Transparent parts become black, the colour that marks them when the picture is loaded again.
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    {
-        QPainter painter(&image);
-        painter.drawPixmap(QRect(QPoint(0, 0), size), picture);
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
-
-QPixmap PictureFromBlob(const QByteArray& blob)
-{
-    QPixmap picture;
-    if (blob.isEmpty() || !picture.loadFromData(blob))
-        return {};
-    return picture;
 }

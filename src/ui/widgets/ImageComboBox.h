@@ -1,11 +1,14 @@
 #pragma once
 
+#include "ui/common/StoredPicture.h"
+
 #include <QComboBox>
 #include <QPixmap>
 #include <QSize>
+#include <QStringList>
 #include <vector>
 
-// A combo box of pictures without descriptions: item i shows picture i and has the value i + 1.
+// A combo box of pictures with their names: item i shows picture i and has the value i + 1.
 // Nothing is selected at first; Backspace or Delete clears the selection again. A stored picture is
 // put in front of the built-in ones as picture 0 and selected.
 class TImageComboBox : public QComboBox
@@ -17,9 +20,11 @@ public:
     // The size every picture is drawn and stored in.
     void setImageSize(QSize size);
     QSize imageSize() const { return m_size; }
-    void setImages(std::vector<QPixmap> images);
+    // names: one a picture, shown beside it; storedName: the name of a stored picture put in front.
+    void setImages(std::vector<QPixmap> images, QStringList names = {}, QString storedName = {});
     int imageCount() const { return static_cast<int>(m_images.size()); }
-    // Inserts the picture as picture 0 (black drawn as transparent), rebuilds the items and selects it.
+    // Inserts the picture (a stored one, read with PictureFromBlob) as picture 0, rebuilds the items and
+    // selects it.
     void insertStoredImage(const QPixmap& picture);
     // The picture of the selected item; null when none is selected.
     QPixmap selectedImage() const;
@@ -32,9 +37,6 @@ private:
 
     QSize m_size{16, 16};
     std::vector<QPixmap> m_images;
+    QStringList m_names;
+    QString m_storedName;
 };
-
-// The picture as the database stores it: a BMP file of the given size.
-QByteArray PictureToBmp(const QPixmap& picture, QSize size);
-// A stored picture; null when the bytes hold none.
-QPixmap PictureFromBlob(const QByteArray& blob);
