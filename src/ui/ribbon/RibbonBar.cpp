@@ -115,7 +115,7 @@ TRibbonBar::TRibbonBar(TMainCommands& commands, QWidget* parent) : QWidget(paren
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("RibbonPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
-    m_panel->setFixedHeight(92);
+    fitPanelHeight();
     auto* panel = new QHBoxLayout(m_panel);
     panel->setContentsMargins(2, 2, 2, 2);
     panel->setSpacing(0);
@@ -312,4 +312,26 @@ void TRibbonBar::fitGroups()
             needed -= group->expandedWidth() - 80;
         group->setCollapsed(collapse);
     }
+}
+
+void TRibbonBar::fitPanelHeight()
+{
+    // The icons, two caption lines and the group caption: with the larger font of touch mode the
+    // panel grows, so that no caption is drawn over its icon.
+    m_panel->setFixedHeight(qMax(92, 32 + 3 * m_panel->fontMetrics().lineSpacing() + 24));
+}
+
+void TRibbonBar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    const bool fontChanged =
+        event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange;
+    if (!fontChanged || !m_panel || m_restyling)
+        return;
+    // Widgets that the style sheet gave a font keep its size when the application font changes (touch
+    // mode on and off): setting the sheet again gives them the new one.
+    m_restyling = true;
+    setStyleSheet(ribbonStyleSheet());
+    m_restyling = false;
+    fitPanelHeight();
 }

@@ -46,11 +46,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fitGroups();
+    void fitPanelHeight();
     // The width the four groups take unfolded at their present density.
     int groupsWidth() const;
     void updateToolbarCommands();
@@ -59,6 +61,7 @@ private:
     QBoxLayout* m_layout = nullptr;
     QWidget* m_tabRow = nullptr;
     QWidget* m_panel = nullptr;
+    bool m_restyling = false;
     QList<RibbonGroup*> m_groups;
     QMenu* m_contextMenu = nullptr;
     bool m_toolbarBelow = false;

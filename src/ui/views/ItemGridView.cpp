@@ -1,6 +1,7 @@
 #include "ui/views/ItemGridView.h"
 
 #include "app/Language.h"
+#include "db/ListDefinition.h"
 #include "ui/common/AppLook.h"
 #include "ui/views/GroupRowsModel.h"
 #include "ui/views/ItemListProxy.h"
@@ -406,17 +407,21 @@ void ItemGridView::TranslateForm()
 
 void ItemGridView::fitColumnsToCaptions()
 {
-    // A caption in another language may be wider than the column's designed width: the column
-    // widens so that its caption and the sort arrow are never cut.
+    const int kCellMargin = 8;
+    // A caption in another language, or the larger font of touch mode, may need more than the column's
+    // designed width: the column widens so that its caption with the sort arrow, and a masked value,
+    // are never cut.
     QHeaderView* header = horizontalHeader();
     // The header's size hint counts the sort arrow once the arrow is shown.
     const int arrow = header->isSortIndicatorShown()
                           ? 0
                           : style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + 4;
     for (size_t i = 0; i < m_columnSpecs.size(); ++i) {
-        if (m_columnSpecs[i].image)
+        // A hidden column keeps the width it comes back with.
+        if (m_columnSpecs[i].image || header->isSectionHidden(int(i)))
             continue;
-        const int needed = header->sectionSizeHint(int(i)) + arrow;
+        const int needed = qMax(header->sectionSizeHint(int(i)) + arrow,
+                                fontMetrics().horizontalAdvance(MaskText()) + 2 * kCellMargin);
         if (header->sectionSize(int(i)) < needed)
             header->resizeSection(int(i), needed);
     }
@@ -557,8 +562,10 @@ void ItemGridView::keyboardSearch(const QString& search)
 void ItemGridView::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         updateRowHeight();
+        fitColumnsToCaptions();
+    }
 }
 
 void ItemGridView::updateRowHeight()
