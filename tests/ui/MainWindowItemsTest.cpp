@@ -637,20 +637,20 @@ TEST_F(MainWindowItemsTest, TheRecordCountIsThatOfTheFocusedViewWhileAFindTextIs
     waitForDecryption(window->qryPellora);
     window->cxgPellora->FindPanel1->setText(QStringLiteral("apple"));
     QCoreApplication::processEvents();
-    const QString one = QStringLiteral("1 ") + GetLangText(52);
+    const QString one = QStringLiteral("1 item");
     EXPECT_EQ(window->StatusText(0), one);
     focusLevel(TItemGrid::CreditCards);
-    EXPECT_EQ(window->StatusText(0), QString::number(std::size(kCards)) + QLatin1Char(' ') + GetLangText(52));
+    EXPECT_EQ(window->StatusText(0), GetLangTextCount(520, 521, std::size(kCards)));
     // A card saved meanwhile reloads the card list; the count stays that of the cards.
     window->RefreshCurrentView();
-    EXPECT_EQ(window->StatusText(0), QString::number(std::size(kCards)) + QLatin1Char(' ') + GetLangText(52));
+    EXPECT_EQ(window->StatusText(0), GetLangTextCount(520, 521, std::size(kCards)));
     focusLevel(TItemGrid::Passwords);
     EXPECT_EQ(window->StatusText(0), one);
     // The entry list read again in the background of the card view does not change the cards' count.
     focusLevel(TItemGrid::CreditCards);
     window->qryPellora->reopen();
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->StatusText(0), QString::number(std::size(kCards)) + QLatin1Char(' ') + GetLangText(52));
+    EXPECT_EQ(window->StatusText(0), GetLangTextCount(520, 521, std::size(kCards)));
 }
 
 TEST_F(MainWindowItemsTest, SortingByAColumnHeaderFocusesTheTopRow)

@@ -39,12 +39,12 @@
 namespace {
 
 // Texts that read the same in every language: the product's name and version ("8.1 build 147"), web
-// addresses, key sequences ("Ctrl+N"), and the language selectors, which name every language in
-// itself.
+// addresses, key sequences ("Ctrl+N"), the names of other products (browsers), and the language
+// selectors, which name every language in itself.
 bool sameInEveryLanguage(const QString& text)
 {
-    static const QRegularExpression fixed(
-        QStringLiteral(R"(^(Trelvani.*|\d+\.\d+ build \d+|\S*://\S*|\S+\+\S+)$)"));
+    static const QRegularExpression fixed(QStringLiteral(
+        R"(^(Trelvani.*|Firefox|Chromium|Google Chrome|\d+\.\d+ build \d+|\S*://\S*|\S+\+\S+)$)"));
     if (fixed.match(text).hasMatch())
         return true;
     for (const LanguageItem& language : ListLanguages()) {
