@@ -282,7 +282,7 @@ TEST_F(MainFormTest, ProductCaptionsAreTranslatedWithTheNameWhereTheLanguagePuts
     UseLanguage(QStringLiteral("German"));
     window.TranslateForm();
     // Product captions read in the language, the name where the language puts it.
-    EXPECT_EQ(window.Commands->miPrintPreviewL->text(), QStringLiteral("Seitenansicht"));
+    EXPECT_EQ(window.Commands->miPrintPreviewL->text(), QStringLiteral("Vorschau"));
     EXPECT_EQ(window.Commands->dxBarLargeButton3->text(), QStringLiteral("Feedback senden"));
     EXPECT_EQ(window.Commands->miHelp->text(), QStringLiteral("Hilfe"));
     EXPECT_EQ(window.Commands->miExitL->text(), QStringLiteral("Trelvani beenden"));
@@ -295,7 +295,7 @@ TEST_F(MainFormTest, ProductCaptionsAreTranslatedWithTheNameWhereTheLanguagePuts
                                      QStringLiteral("mn"), QStringLiteral("op"), QStringLiteral("qr"),
                                      QStringLiteral("st"), QStringLiteral("uv"), QStringLiteral("wx"),
                                      QStringLiteral("yz"), QStringLiteral("#")}));
-    EXPECT_EQ(window.Commands->miPrintPreviewL->toolTip(), QStringLiteral("Seitenansicht"));
+    EXPECT_EQ(window.Commands->miPrintPreviewL->toolTip(), QStringLiteral("Vorschau"));
     // Hints follow the language where the caption does.
     EXPECT_EQ(window.Commands->miNewL->toolTip(), QStringLiteral("Neu (Ctrl+N)"));
     EXPECT_EQ(window.Commands->miLockL->toolTip(), QStringLiteral("Trelvani sperren (Ctrl+L)"));

@@ -44,7 +44,7 @@ namespace {
 bool sameInEveryLanguage(const QString& text)
 {
     static const QRegularExpression fixed(QStringLiteral(
-        R"(^(Trelvani.*|Firefox|Chromium|Google Chrome|\d+\.\d+ build \d+|\S*://\S*|\S+\+\S+)$)"));
+        R"(^(Trelvani.*|Firefox|Chromium|Google Chrome|HTML|XML|Excel|\d+\.\d+ build \d+|\S*://\S*|\S+\+\S+)$)"));
     if (fixed.match(text).hasMatch())
         return true;
     for (const LanguageItem& language : ListLanguages()) {

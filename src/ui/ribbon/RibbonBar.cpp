@@ -33,7 +33,6 @@ QString ribbonStyleSheet()
                "#RibbonPanel QToolButton:disabled { color: #9aa0a6; }"
                "#RibbonPanel QToolButton[popupMode=\"1\"] { padding-right: 14px; }"
                "#RibbonPanel QToolButton::menu-button { border: none; width: 14px; }"
-               "#RibbonPanel QToolButton[popupMode=\"2\"]::menu-indicator { image: none; width: 0px; }"
                "#RibbonGroupCaption { color: #6b7178; padding-bottom: 1px; }"
                "#RibbonGroupSeparator { background: %2; }"
                "#ApplicationButton { background: %1; color: white; border: none; padding: 4px 18px; "

@@ -98,7 +98,7 @@ void RibbonButton::updateCaption()
         return;
     // Every caption takes two lines, so that the icons of a group stand in one row.
     const QString caption = WrapCaption(defaultAction()->iconText(), fontMetrics(), m_captionWidth);
-    setText(popupMode() == QToolButton::InstantPopup ? WithMenuArrow(caption) : caption);
+    setText(caption);
 }
 
 RibbonGroup::RibbonGroup(const QString& name, QWidget* parent) : QWidget(parent)
@@ -153,8 +153,7 @@ RibbonButton* RibbonGroup::addAction(QAction* action, QMenu* dropDown)
 void RibbonGroup::setCaption(const QString& caption)
 {
     m_caption->setText(caption);
-    m_collapsedButton->setText(
-        RibbonButton::WithMenuArrow(RibbonButton::WrapCaption(caption, fontMetrics(), kMaxCaptionWidth)));
+    m_collapsedButton->setText(RibbonButton::WrapCaption(caption, fontMetrics(), kMaxCaptionWidth));
 }
 
 QString RibbonGroup::caption() const
