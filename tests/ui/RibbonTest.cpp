@@ -101,6 +101,20 @@ TEST_P(RibbonWidthTest, TheDefaultWindowWidthShowsAllFourGroups)
 
     for (RibbonGroup* group : {ribbon->tbEntry, ribbon->tbSearch, ribbon->tbView, ribbon->tbSecurity})
         EXPECT_FALSE(group->isCollapsed()) << group->objectName().toStdString();
+
+    // The arrow of Find All and Group By sits in the button's lower right corner: the centred last
+    // caption line ends well before it ("Alle finden" drew its last letters under the arrow).
+    for (QAction* command : {commands->miFindAll, commands->miGroupBy}) {
+        RibbonButton* button = nullptr;
+        for (RibbonButton* candidate : ribbon->findChildren<RibbonButton*>())
+            if (candidate->defaultAction() == command)
+                button = candidate;
+        ASSERT_NE(button, nullptr);
+        const QString lastLine = button->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts).constLast();
+        const int lineEnd = (button->width() + button->fontMetrics().horizontalAdvance(lastLine)) / 2;
+        EXPECT_LE(lineEnd, button->width() - 14)
+            << lastLine.toStdString() << " in " << button->width() << " px";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RibbonWidthTest, ::testing::Values("English", "German", "Swedish"));

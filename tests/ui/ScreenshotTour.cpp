@@ -174,6 +174,7 @@ protected:
         WriteSettingBool(QStringLiteral("TouchMode"), QStringLiteral("Options"), touch);
         SetTouchMode(touch);
         TMainFormQV_frm window;
+        const QSize defaultSize = window.size();
         window.ReopenViews();
         window.show();
         QApplication::processEvents();
@@ -189,7 +190,7 @@ protected:
             window.Commands->miExpiredPasswords->trigger();
         }
         QApplication::processEvents();
-        window.resize(900, 600);
+        window.resize(defaultSize);
         save(&window, prefix + QStringLiteral("-default.png"));
         window.resize(window.minimumSizeHint().expandedTo(window.minimumSize()));
         save(&window, prefix + QStringLiteral("-smallest.png"));
@@ -198,7 +199,7 @@ protected:
         if (touch) {
             // Touch mode switched off again in the same window.
             window.Commands->miTouchMouseModeL->trigger();
-            window.resize(900, 600);
+            window.resize(defaultSize);
             save(&window, prefix + QStringLiteral("-switched-off.png"));
         }
         WriteSettingBool(QStringLiteral("TouchMode"), QStringLiteral("Options"), false);

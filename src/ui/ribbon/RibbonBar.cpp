@@ -279,6 +279,14 @@ void TRibbonBar::resizeEvent(QResizeEvent* event)
     fitGroups();
 }
 
+void TRibbonBar::showEvent(QShowEvent* event)
+{
+    // The first resize comes before the ribbon is visible, when it cannot be fitted yet: a window
+    // shown at its default size would keep every group at full width and squeeze their captions.
+    QWidget::showEvent(event);
+    fitGroups();
+}
+
 int TRibbonBar::groupsWidth() const
 {
     int needed = 0;

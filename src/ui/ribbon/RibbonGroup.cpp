@@ -17,6 +17,8 @@ const int kMaxCaptionWidth = 76;
 const int kFoldedCaptionWidth = 40;
 const int kGroupMargin = 4;
 const int kTightGroupMargin = 1;
+// The corner arrow of a button whose whole face opens a menu, with a little air on its left.
+const int kMenuArrowRoom = 15;
 } // namespace
 
 RibbonButton::RibbonButton(QAction* action, QWidget* parent)
@@ -64,10 +66,26 @@ void RibbonButton::DropHighlightAfterMenu(QToolButton* button, QMenu* menu)
     });
 }
 
-QString RibbonButton::WithMenuArrow(const QString& wrapped)
+QSize RibbonButton::sizeHint() const
 {
-    // The arrow follows the caption instead of being drawn over its last letters.
-    return wrapped + (wrapped.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral(" ")) + QChar(0x25BE);
+    // Qt pads a caption by a blank on either side on top of the style's padding. One blank is air
+    // enough (the style measures the lines a little wider than the font metrics do on some screens);
+    // the second cost a German ribbon a group at the default width.
+    const QSize hint = QToolButton::sizeHint();
+    const QFontMetrics metrics = fontMetrics();
+    const QStringList lines = text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    int textWidth = 0;
+    for (const QString& line : lines)
+        textWidth = qMax(textWidth, metrics.horizontalAdvance(line));
+    const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
+    const int overhead = hint.width() - qMax(iconSize().width(), textWidth + 2 * blank);
+    int width = qMax(iconSize().width(), textWidth + blank) + overhead;
+    // The arrow of a menu button sits in its lower right corner: the centred last line stays clear
+    // of it.
+    const bool hasMenu = menu() || (defaultAction() && defaultAction()->menu());
+    if (hasMenu && popupMode() == QToolButton::InstantPopup)
+        width = qMax(width, metrics.horizontalAdvance(lines.value(lines.size() - 1)) + 2 * kMenuArrowRoom);
+    return QSize(width, hint.height());
 }
 
 void RibbonButton::actionEvent(QActionEvent* event)

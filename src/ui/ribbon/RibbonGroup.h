@@ -21,8 +21,7 @@ public:
     // While a drop-down menu is open the button gets no leave event: once it closes, a button the
     // pointer has left drops its highlight.
     static void DropHighlightAfterMenu(QToolButton* button, QMenu* menu);
-    // A caption of a button whose whole face opens a menu, with the menu's arrow behind its text.
-    static QString WithMenuArrow(const QString& wrapped);
+    QSize sizeHint() const override;
     void updateCaption();
 
 protected:
