@@ -36,6 +36,9 @@ SINKS = (
 )
 SINK_CALL = re.compile(r"\b(%s)\s*[({]" % SINKS)
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+# Calls whose texts are keys that only the program reads (a setting's name and section), even when
+# the call stands inside the argument of a sink.
+KEY_CALL = re.compile(r"\b(?:Read|Write)Setting\w*\s*\(")
 WORD = re.compile(r"[A-Za-z]{2}")
 
 
@@ -103,9 +106,26 @@ def statements(text):
     yield start, text[start:]
 
 
+def key_spans(code):
+    """The (start, end) offsets of the arguments of every settings call in a statement."""
+    spans = []
+    for m in KEY_CALL.finditer(code):
+        depth = 0
+        for i in range(m.end() - 1, len(code)):
+            if code[i] == "(":
+                depth += 1
+            elif code[i] == ")":
+                depth -= 1
+                if depth == 0:
+                    spans.append((m.end(), i))
+                    break
+    return spans
+
+
 def scan_file(path, allowed):
     rel = os.path.relpath(path, ROOT).replace(os.sep, "/")
-    text = strip_comments(open(path, encoding="utf-8").read())
+    with open(path, encoding="utf-8") as source:
+        text = strip_comments(source.read())
     problems = []
     for start, statement in statements(text):
         # Sinks are looked for in the code only, not inside texts (style sheets name widget classes).
@@ -113,8 +133,11 @@ def scan_file(path, allowed):
         sink = SINK_CALL.search(code)
         if not sink:
             continue
+        keys = key_spans(code)
         for m in LITERAL.finditer(statement, sink.start()):
             literal = m.group(1)
+            if any(start_key <= m.start() < end_key for start_key, end_key in keys):
+                continue
             # File patterns of a dialog filter ("*.fdb") are no words.
             if not WORD.search(re.sub(r"\*\.\w+", "", literal)):
                 continue

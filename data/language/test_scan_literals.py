@@ -23,6 +23,8 @@ void Form::build()
     ShowInfo(GetLangText(12) + QStringLiteral(": "));
     chooseOpenFile(GetLangText(98), folder, GetLangText(544) + QStringLiteral(" (*.fdb)"));
     setWindowTitle(QStringLiteral("Trelvani"));
+    edit->setPlaceholderText(ReadSettingStr(QStringLiteral("DB Password"), QStringLiteral("Options")).isEmpty()
+                             ? QString() : QStringLiteral("Saved Password"));
 }
 '''
 
@@ -38,15 +40,17 @@ class ScanLiterals(unittest.TestCase):
 
     def test_reports_each_text_with_its_file_and_line(self):
         problems = self.scan(CODE)
-        self.assertEqual(len(problems), 3, problems)
+        # A setting's name and section inside a shown text's argument are keys, not texts.
+        self.assertEqual(len(problems), 4, problems)
         lines = [p.split(": user-visible")[0].rsplit(":", 1)[1] for p in problems]
-        self.assertEqual(lines, ["5", "10", "14"])
+        self.assertEqual(lines, ["5", "10", "14", "16"])
+        self.assertIn('"Saved Password"', problems[3])
         self.assertIn('"Open Database"', problems[0])
         self.assertIn("literal_allowlist.txt", problems[0])
 
     def test_allow_list_by_file_or_for_every_file(self):
         problems = self.scan(CODE, {("*", "Trelvani")})
-        self.assertEqual(len(problems), 2, problems)
+        self.assertEqual(len(problems), 3, problems)
 
 
 if __name__ == "__main__":
