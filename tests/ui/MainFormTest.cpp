@@ -296,9 +296,13 @@ TEST_F(MainFormTest, ProductCaptionsAreTranslatedWithTheNameWhereTheLanguagePuts
                                      QStringLiteral("st"), QStringLiteral("uv"), QStringLiteral("wx"),
                                      QStringLiteral("yz"), QStringLiteral("#")}));
     EXPECT_EQ(window.Commands->miPrintPreviewL->toolTip(), QStringLiteral("Vorschau"));
-    // Hints follow the language where the caption does.
-    EXPECT_EQ(window.Commands->miNewL->toolTip(), QStringLiteral("Neu (Ctrl+N)"));
-    EXPECT_EQ(window.Commands->miLockL->toolTip(), QStringLiteral("Trelvani sperren (Ctrl+L)"));
+    // Hints follow the language where the caption does; the keys are named as Qt's German texts
+    // name them ("Strg").
+    auto keys = [](const QKeySequence& sequence) { return sequence.toString(QKeySequence::NativeText); };
+    EXPECT_EQ(window.Commands->miNewL->toolTip(),
+              QStringLiteral("Neu (%1)").arg(keys(QKeySequence(Qt::CTRL | Qt::Key_N))));
+    EXPECT_EQ(window.Commands->miLockL->toolTip(),
+              QStringLiteral("Trelvani sperren (%1)").arg(keys(QKeySequence(Qt::CTRL | Qt::Key_L))));
     // The social-page button says what it opens.
     EXPECT_EQ(window.Commands->dxBarLargeButton2->text(), QStringLiteral("Trelvani-Community"));
 }

@@ -5,6 +5,7 @@
 #include "db/DataModule.h"
 #include "db/ItemListModel.h"
 #include "db/PelloraMain.h"
+#include "ui/common/WindowLanguage.h"
 #include "ui/dialogs/LogonForm.h"
 #include "ui/dialogs/NewDatabaseForm.h"
 #include "ui/mainwindow/DatabaseSession.h"
@@ -17,12 +18,14 @@
 void UseLanguage(const QString& name)
 {
     WriteSettingStr(QStringLiteral("Language"), QString(), name);
-    ASSERT_TRUE(LoadLanguageFile());
+    ASSERT_TRUE(LoadWindowLanguage());
 }
 
 void UseEnglish()
 {
     ASSERT_TRUE(LoadLanguageFileFrom(LanguageFilePath(QStringLiteral("english"))));
+    // Qt's own texts too ("Strg+O" in an English window after a German test).
+    LoadQtTranslation(QStringLiteral("English"));
 }
 
 QString MakeDatabaseFile(const QString& fileName, const QStringList& titles)

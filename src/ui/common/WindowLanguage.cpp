@@ -41,6 +41,11 @@ void applyQtTranslation(const QString& locale)
 bool LoadWindowLanguage()
 {
     const bool loaded = LoadLanguageFile();
-    applyQtTranslation(loaded ? localeOfLanguage(ChosenLanguageName()) : QString());
+    LoadQtTranslation(loaded ? ChosenLanguageName() : QString());
     return loaded;
+}
+
+void LoadQtTranslation(const QString& languageName)
+{
+    applyQtTranslation(localeOfLanguage(languageName));
 }
