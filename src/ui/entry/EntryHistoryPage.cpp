@@ -68,8 +68,8 @@ void TEntryHistoryPage::updateCaption()
 {
     // "History (2 older passwords)": what the section holds, also while it is closed.
     const int older = OlderPasswords();
-    bHistory->setText(GetLangText(733) + QStringLiteral(" (") +
-                      GetLangTextFmt(older == 1 ? 736 : 735, QString::number(older)) + QLatin1Char(')'));
+    bHistory->setText(GetLangText(733) + QStringLiteral(" (") + GetLangTextCount(736, 735, older) +
+                      QLatin1Char(')'));
 }
 
 void TEntryHistoryPage::TranslateForm()

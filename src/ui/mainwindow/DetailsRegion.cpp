@@ -271,7 +271,7 @@ void TDetailsRegion::showHistorySummary()
     }
     const int older = summary.olderPasswords;
     lHistory->setText(GetLangTextFmt(734, QLocale().toString(summary.lastChanged, QLocale::ShortFormat)) +
-                      QStringLiteral(", ") + GetLangTextFmt(older == 1 ? 736 : 735, QString::number(older)));
+                      QStringLiteral(", ") + GetLangTextCount(736, 735, older));
 }
 
 bool TDetailsRegion::CopyOneTimeCode()
