@@ -518,8 +518,10 @@ TEST_P(BadInput, ChangesNothing)
         input << (line == QLatin1String("{MASTER}") ? kMaster : line);
     const CliResult result = RunCli(withDb(c.arguments, db), Lines(input));
     EXPECT_EQ(result.status, c.status);
+    // A text with an argument is looked for piece by piece around the argument.
     if (c.errText) {
-        EXPECT_TRUE(result.err.contains(languageText(c.errText))) << result.err.toStdString();
+        for (const QString& piece : languageText(c.errText).split(QStringLiteral("%s"), Qt::SkipEmptyParts))
+            EXPECT_TRUE(result.err.contains(piece)) << result.err.toStdString();
     }
     EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.errPart))) << result.err.toStdString();
     EXPECT_FALSE(result.err.trimmed().isEmpty());
@@ -590,7 +592,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"PasswdInputEnds", {"passwd", "{DB}"}, {"{MASTER}", "one"}, 1, 0, "Standard input ended"},
         BadCase{"RestoreFromNoBackup", {"restore", "{DB}", "{DB}"}, {"{MASTER}"}, 1, 66, ""},
         BadCase{"RestoreMissingFile", {"restore", "{DB}", "{DIR}/none.bak"}, {"{MASTER}"}, 1, 0, "none.bak"},
-        BadCase{"BackupOverTheDatabase", {"backup", "{DB}", "{DB}", "--overwrite"}, {"{MASTER}"}, 1, 56, ""},
+        BadCase{"BackupOverTheDatabase", {"backup", "{DB}", "{DB}", "--overwrite"}, {"{MASTER}"}, 1, 530, ""},
         BadCase{
             "MergeMissingFile", {"sync", "merge", "{DB}", "{DIR}/none.xml"}, {"{MASTER}"}, 1, 0, "none.xml"},
         // The database file itself is no sync file.
