@@ -330,17 +330,22 @@ void ItemSortProxy::sourceRowsInserted(int first, int last)
         std::merge(m_order.begin(), m_order.end(), added.begin(), added.end(), std::back_inserter(merged),
                    before);
         m_order = std::move(merged);
-        std::vector<char> shown(m_order.size(), 0);
-        for (int row : m_shown)
-            shown[size_t(row)] = 1;
-        m_shown.clear();
-        for (int row : m_order) {
-            if (shown[size_t(row)])
-                m_shown.push_back(row);
-        }
-        mapRows();
+        showInSortOrder();
         dropKeysUnlessLoading();
     });
+}
+
+void ItemSortProxy::showInSortOrder()
+{
+    std::vector<char> shown(m_order.size(), 0);
+    for (int row : m_shown)
+        shown[size_t(row)] = 1;
+    m_shown.clear();
+    for (int row : m_order) {
+        if (shown[size_t(row)])
+            m_shown.push_back(row);
+    }
+    mapRows();
 }
 
 void ItemSortProxy::sort(int column, Qt::SortOrder order)
@@ -355,15 +360,7 @@ void ItemSortProxy::resort()
     changeLayout([this] {
         m_keys.clear();
         sortOrderOnly();
-        std::vector<char> shown(m_order.size(), 0);
-        for (int row : m_shown)
-            shown[size_t(row)] = 1;
-        m_shown.clear();
-        for (int row : m_order) {
-            if (shown[size_t(row)])
-                m_shown.push_back(row);
-        }
-        mapRows();
+        showInSortOrder();
     });
 }
 

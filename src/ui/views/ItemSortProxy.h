@@ -84,6 +84,8 @@ private:
     void sortOrderOnly();
     void filterRows(bool narrow);
     void mapRows();
+    // The shown rows put in the current sort order, then mapped.
+    void showInSortOrder();
     // Runs a change of order or filter that keeps the row count, moving the persistent indexes along.
     template <typename Change> void changeLayout(Change change);
     void sourceRowsInserted(int first, int last);
