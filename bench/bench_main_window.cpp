@@ -53,6 +53,8 @@ struct OpenList
         if (!OpenDatabaseWith(entries))
             return;
         list.reset(CreateEntryListModel(nullptr));
+        // Read as the window reads it: the select in the background, handing its rows over in pages.
+        LoadInBackground(*list);
         view = std::make_unique<ItemGridView>(QStringLiteral("bench"), PasswordViewColumns(),
                                               QStringLiteral("TITLE"));
         view->setListModel(list.get());
