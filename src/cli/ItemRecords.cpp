@@ -3,6 +3,9 @@
 #include "app/Language.h"
 #include "db/ItemListModel.h"
 #include "db/ListDefinition.h"
+#include "db/ListStream.h"
+
+#include <functional>
 
 namespace {
 
@@ -78,24 +81,67 @@ QString ColumnCaption(const ItemColumn& column)
     return column.captionId == 0 ? QStringLiteral("#") : GetLangText(column.captionId);
 }
 
-OutRecord ItemRecord(const ItemListModel& model, int row, const std::vector<ItemColumn>& columns,
-                     bool showSecrets)
+namespace {
+
+// A record of the columns: stored values through `stored`, calculated ones decrypted through `plain`.
+OutRecord buildRecord(const ListDefinition& definition, const std::vector<ItemColumn>& columns,
+                      bool showSecrets, const std::function<QVariant(const QString&)>& stored,
+                      const std::function<QString(const QString&)>& plain)
 {
-    const ListDefinition& definition = model.definition();
     OutRecord record;
     for (const ItemColumn& column : columns) {
         const CalcColumn* calc = findCalc(definition, column.name);
-        if (calc && maskedHere(*calc)) {
+        if (calc) {
             // The list's own masking follows the "PassVisible" setting; here the option decides.
             record.add(column.name,
-                       OutValue::text(showSecrets ? model.plainText(row, column.name) : MaskText()));
+                       OutValue::text(maskedHere(*calc) && !showSecrets ? MaskText() : plain(column.name)));
             continue;
         }
-        const QVariant value = model.value(row, column.name);
+        const QVariant value = stored(column.name);
         if (column.name == definition.keyColumn || column.name == QLatin1String("DAYSVALID"))
             record.add(column.name, OutValue::number(value.toLongLong()));
         else
-            record.add(column.name, OutValue::text(model.text(row, column.name)));
+            record.add(
+                column.name,
+                OutValue::text(value.typeId() == QMetaType::QByteArray ? QString() : value.toString()));
     }
     return record;
+}
+
+} // namespace
+
+OutRecord ItemRecord(const ItemListModel& model, int row, const std::vector<ItemColumn>& columns,
+                     bool showSecrets)
+{
+    return buildRecord(
+        model.definition(), columns, showSecrets,
+        [&](const QString& column) { return model.value(row, column); },
+        [&](const QString& column) { return model.plainText(row, column); });
+}
+
+OutRecord StreamedItemRecord(const ListDefinition& definition, const StreamedRow& row,
+                             const std::vector<ItemColumn>& columns, bool showSecrets)
+{
+    return buildRecord(
+        definition, columns, showSecrets, [&](const QString& column) { return row.value(column); },
+        [&](const QString& column) {
+            for (size_t i = 0; i < definition.calc.size(); ++i) {
+                if (definition.calc[i].name == column)
+                    return row.plain[i];
+            }
+            return QString();
+        });
+}
+
+std::vector<bool> DecryptedForRecord(const ListDefinition& definition, const std::vector<ItemColumn>& columns,
+                                     bool showSecrets)
+{
+    std::vector<bool> decrypt;
+    for (const CalcColumn& calc : definition.calc) {
+        bool printed = false;
+        for (const ItemColumn& column : columns)
+            printed = printed || column.name == calc.name;
+        decrypt.push_back(printed && (showSecrets || !maskedHere(calc)));
+    }
+    return decrypt;
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 class ItemListModel;
+struct ListDefinition;
+struct StreamedRow;
 
 // What ls and show print of an item: the columns of the list queries by name, secrets masked unless
 // they are asked for in clear.
@@ -28,3 +30,9 @@ QString ColumnCaption(const ItemColumn& column);
 // with showSecrets they hold the decrypted stored value, whatever the "PassVisible" setting says.
 OutRecord ItemRecord(const ItemListModel& model, int row, const std::vector<ItemColumn>& columns,
                      bool showSecrets);
+// The same of a row handed over by StreamList.
+OutRecord StreamedItemRecord(const ListDefinition& definition, const StreamedRow& row,
+                             const std::vector<ItemColumn>& columns, bool showSecrets);
+// The calculated columns of the definition a record of these columns prints decrypted.
+std::vector<bool> DecryptedForRecord(const ListDefinition& definition, const std::vector<ItemColumn>& columns,
+                                     bool showSecrets);

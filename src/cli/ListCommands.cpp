@@ -5,10 +5,12 @@
 #include "cli/DatabaseSession.h"
 #include "cli/ItemRecords.h"
 #include "cli/Output.h"
+#include "db/DataModule.h"
 #include "db/ItemListModel.h"
 #include "db/ItemReaders.h"
 #include "db/ListDefinition.h"
 #include "db/ListLoader.h"
+#include "db/ListStream.h"
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
 
@@ -86,47 +88,58 @@ int RunList(const ParsedCommand& command)
     const bool showSecrets = command.has(QStringLiteral("show-secrets"));
 
     DatabaseSession session(command.args[0]);
-    std::unique_ptr<ItemListModel> model = createList(cards);
-    // Everything printed is decrypted in the background: the notes of every entry and, when asked
-    // for, the secrets the list itself masks.
-    model->setNotesInSelect(!cards);
-    model->setDecryptMasked(showSecrets);
-    model->setKey(GetDbKey());
-    if (command.has(QStringLiteral("expired")))
-        model->findExpiredPasswords();
-    else if (command.has(QStringLiteral("not-unique")))
-        model->findNotUniquePasswords();
-    else
-        model->reopen();
-
     const QStringList shown = cards ? ShownCardColumns() : ShownEntryColumns();
     const QString group = command.value(QStringLiteral("group"));
     const QString search = command.value(QStringLiteral("search"));
     const bool json = command.has(QStringLiteral("json"));
-    // JSON is written row by row while the background threads decrypt the rows after it; a table needs
-    // every row for its column widths.
-    JsonArrayText jsonText(json ? size_t(model->rowCount()) : 0);
+    const std::vector<ItemColumn>& columns = columnsOf(cards);
+    // JSON is written as the rows come; a table needs every row for its column widths.
+    std::unique_ptr<JsonArrayWriter> writer = json ? std::make_unique<JsonArrayWriter>() : nullptr;
     std::vector<OutRecord> records;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        model->waitForRow(row);
-        OutRecord record = ItemRecord(*model, row, columnsOf(cards), showSecrets);
+    auto take = [&](OutRecord&& record) {
         if (command.has(QStringLiteral("group")) &&
             record.find(QStringLiteral("GROUPNAME"))->textValue.compare(group, Qt::CaseInsensitive) != 0)
-            continue;
+            return;
         if (!search.isEmpty() && !matchesSearch(record, shown, search))
-            continue;
-        if (json)
-            jsonText.add(record);
+            return;
+        if (writer)
+            writer->add(record);
         else
             records.push_back(std::move(record));
+    };
+
+    if (command.has(QStringLiteral("not-unique"))) {
+        // Which entries share a password shows only once every password is decrypted: the whole list.
+        std::unique_ptr<ItemListModel> model = createList(cards);
+        model->setNotesInSelect(!cards);
+        model->setDecryptMasked(showSecrets);
+        model->setKey(GetDbKey());
+        model->findNotUniquePasswords();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            model->waitForRow(row);
+            take(ItemRecord(*model, row, columns, showSecrets));
+        }
+    } else {
+        // Each row is printed as soon as it is decrypted; the rows after it are decrypted meanwhile, and
+        // no more than a window of them is held, whatever the length of the list.
+        const ListDefinition& definition = cards ? CardListDefinition() : EntryListDefinition();
+        const QStringList sql = command.has(QStringLiteral("expired"))
+                                    ? ExpiredEntriesSelect(definition.orderLine)
+                                    : QStringList{definition.selectLine, definition.orderLine};
+        ListStreamOptions options;
+        options.decrypt = DecryptedForRecord(definition, columns, showSecrets);
+        // The notes are printed for entries only.
+        options.withNotes = !cards;
+        StreamList(dm1->MainConnection, sql, definition, GetDbKey(), options, [&](StreamedRow& row) {
+            take(StreamedItemRecord(definition, row, columns, showSecrets));
+        });
     }
-    model.reset();
     session.commitAndClose();
 
-    if (json)
-        PrintText(jsonText.finish());
+    if (writer)
+        writer->finish();
     else
-        printTable(records, pick(columnsOf(cards), QStringList{columnsOf(cards).front().name} + shown));
+        printTable(records, pick(columns, QStringList{columns.front().name} + shown));
     return kExitOk;
 }
 

@@ -138,6 +138,50 @@ QString JsonArrayText::finish()
     return std::move(m_text);
 }
 
+namespace {
+
+// About what a few hundred records of a listing take.
+constexpr qsizetype kJsonPiece = 64 * 1024;
+
+} // namespace
+
+JsonArrayWriter::JsonArrayWriter() : m_text(QStringLiteral("["))
+{
+    m_text.reserve(kJsonPiece + 4096);
+}
+
+JsonArrayWriter::~JsonArrayWriter()
+{
+    // Secrets of the last records may still be in the piece.
+    m_text.fill(QChar(0));
+}
+
+void JsonArrayWriter::add(const OutRecord& record)
+{
+    m_text += m_empty ? QStringLiteral("\n  ") : QStringLiteral(",\n  ");
+    appendRecord(m_text, record, QStringLiteral("  "));
+    m_empty = false;
+    if (m_text.size() >= kJsonPiece)
+        flush();
+}
+
+void JsonArrayWriter::finish()
+{
+    m_text += m_empty ? QStringLiteral("]\n") : QStringLiteral("\n]\n");
+    flush();
+}
+
+void JsonArrayWriter::flush()
+{
+    QByteArray bytes = m_text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+    bytes.fill('\0');
+    // The piece keeps its buffer for the next records; what it held is overwritten first.
+    m_text.fill(QChar(0));
+    m_text.resize(0);
+}
+
 QString ToJson(const std::vector<OutRecord>& records)
 {
     JsonArrayText json(records.size());

@@ -57,6 +57,25 @@ private:
     bool m_empty = true;
 };
 
+// The same array written to standard output as the records come, in pieces of a bounded size, so that
+// a listing of any length never stands whole in memory. finish() closes the array.
+class JsonArrayWriter
+{
+public:
+    JsonArrayWriter();
+    ~JsonArrayWriter();
+    JsonArrayWriter(const JsonArrayWriter&) = delete;
+    JsonArrayWriter& operator=(const JsonArrayWriter&) = delete;
+    void add(const OutRecord& record);
+    void finish();
+
+private:
+    void flush();
+
+    QString m_text;
+    bool m_empty = true;
+};
+
 // Columns left-aligned under their captions, two blanks apart; a cell's line breaks become blanks.
 QString FormatTable(const QStringList& captions, const std::vector<QStringList>& rows);
 // "Caption: value" lines, the values aligned.

@@ -463,11 +463,7 @@ void ItemListModel::quickFilter(const QString& caption, int tag)
 void ItemListModel::findExpiredPasswords()
 {
     const QString order = orderLine();
-    setSql({QStringLiteral("select * from PELLORA_MAIN where DAYSVALID > 0"),
-            QStringLiteral(" and PELLORAINDEX in"),
-            QStringLiteral("(select PELLORAINDEX from PELLORA_HISTORY group by PELLORAINDEX having "
-                           "max(MODIFIEDDATE) + PELLORA_MAIN.DAYSVALID < CURRENT_TIMESTAMP)"),
-            order});
+    setSql(ExpiredEntriesSelect(order));
     load();
 }
 

@@ -74,3 +74,12 @@ QStringList ListSelect(const QStringList& sql, const ListDefinition& definition,
                     QStringLiteral(" from ") + definition.table + rest;
     return lines;
 }
+
+QStringList ExpiredEntriesSelect(const QString& orderLine)
+{
+    return {QStringLiteral("select * from PELLORA_MAIN where DAYSVALID > 0"),
+            QStringLiteral(" and PELLORAINDEX in"),
+            QStringLiteral("(select PELLORAINDEX from PELLORA_HISTORY group by PELLORAINDEX having "
+                           "max(MODIFIEDDATE) + PELLORA_MAIN.DAYSVALID < CURRENT_TIMESTAMP)"),
+            orderLine};
+}

@@ -38,3 +38,7 @@ QString MaskText();
 // The select a list runs: "select * from <table>" at the start of the first line becomes the list's
 // stored columns, with the notes only when withNotes; other selects stay as they are.
 QStringList ListSelect(const QStringList& sql, const ListDefinition& definition, bool withNotes);
+
+// The Find All select of entries whose validity period has run out since their newest history row,
+// in the given ordering.
+QStringList ExpiredEntriesSelect(const QString& orderLine);
