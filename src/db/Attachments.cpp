@@ -33,9 +33,9 @@ QString NotAloneReason(const DbConnection& connection, int workText)
         const int count = OtherAttachmentCount(connection);
         if (count == 0)
             return QString();
-        return GetLangTextArgs(879, {GetLangText(workText), QString::number(count)});
+        return GetLangTextArgs(879, {GetLangText(workText), GetLangTextCount(883, 884, count)});
     } catch (const DbError& error) {
-        return WithErrorDetails(GetLangTextArgs(879, {GetLangText(workText), QStringLiteral("?")}),
+        return WithErrorDetails(GetLangTextArgs(879, {GetLangText(workText), GetLangText(885)}),
                                 error.message());
     }
 }

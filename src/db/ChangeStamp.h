@@ -5,14 +5,13 @@
 
 class DbConnection;
 
-// What tells a window that another program changed the items of a shared database: for each item
-// table the number of rows and a sum of a hash of every row's stored values. Each save writes its
-// secret columns encrypted with a fresh random seed, so every add, edit and delete changes the stamp
-// of its table, whoever made it.
+// What tells a window that another program changed the items of a shared database where the triggers'
+// events (ChangeEvents.h) are not to be had: for each item table the number of rows and a sum of a
+// hash of every row's stored values. Each save writes its secret columns encrypted with a fresh random
+// seed, so every add, edit and delete changes the stamp of its table, whoever made it.
 //
-// The stamp is read from the rows themselves: it needs no trigger, event, counter column or other
-// change of the schema, so the file stays exactly what every other build of the format reads, and it
-// sees the changes of those builds too. Reading it costs one pass over the rows on the server.
+// It is read from the rows themselves and needs nothing of the schema, but reading it costs one pass
+// over the rows on the server (see bench_change_stamp).
 struct ChangeStamp
 {
     qint64 entries = 0;

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 
 using namespace Firebird;
@@ -164,6 +165,10 @@ void DbConnection::disconnect()
     if (!m_attachment)
         return;
     const GenerationBump bump(true);
+    // A hook may remove itself while it runs.
+    const auto hooks = m_beforeDetach;
+    for (const auto& hook : hooks)
+        hook.second();
     // Prepared statements belong to the attachment: they go before it does.
     ReleaseStatements(*this);
     if (m_transaction) {
@@ -194,6 +199,29 @@ void DbConnection::disconnect()
         m_attachment->release();
     }
     m_attachment = nullptr;
+}
+
+void DbConnection::ping()
+{
+    if (!m_attachment)
+        throw DbError(QStringLiteral("Not connected."));
+    fb::Status st;
+    FB_TRY
+    m_attachment->ping(&st);
+    FB_CATCH(QString())
+}
+
+void DbConnection::addBeforeDetach(const void* owner, std::function<void()> hook)
+{
+    removeBeforeDetach(owner);
+    m_beforeDetach.emplace_back(owner, std::move(hook));
+}
+
+void DbConnection::removeBeforeDetach(const void* owner)
+{
+    m_beforeDetach.erase(std::remove_if(m_beforeDetach.begin(), m_beforeDetach.end(),
+                                        [owner](const auto& hook) { return hook.first == owner; }),
+                         m_beforeDetach.end());
 }
 
 void DbConnection::startTransaction()

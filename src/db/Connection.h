@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <vector>
 
 namespace Firebird {
 class IAttachment;
@@ -55,6 +57,8 @@ public:
     // with it off; callers that want their changes undone roll back first.
     void disconnect();
     bool connected() const { return m_attachment != nullptr; }
+    // Asks the server whether the attachment still lives: one round trip, nothing read. Throws DbError.
+    void ping();
     bool inTransaction() const { return m_transaction != nullptr; }
 
     void startTransaction();
@@ -73,6 +77,10 @@ public:
     void finishStatement(bool started, bool succeeded);
     // A statement that may change data runs now (see DbWriteGeneration).
     void noteWrite();
+    // Work that holds something of the attachment (a wait for events) lets it go before a detach;
+    // `owner` removes its hook again.
+    void addBeforeDetach(const void* owner, std::function<void()> hook);
+    void removeBeforeDetach(const void* owner);
 
 private:
     void attach(bool create);
@@ -90,6 +98,7 @@ private:
     Firebird::IAttachment* m_attachment = nullptr;
     Firebird::ITransaction* m_transaction = nullptr;
     bool m_wrote = false; // the open transaction ran a statement that may change data
+    std::vector<std::pair<const void*, std::function<void()>>> m_beforeDetach;
 };
 
 // A number that changes whenever what any connection of this process reads may have changed: a

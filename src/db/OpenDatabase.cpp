@@ -3,6 +3,7 @@
 #include "app/Language.h"
 #include "app/MessageSeam.h"
 #include "app/Platform.h"
+#include "db/ChangeEvents.h"
 #include "db/DataModule.h"
 #include "db/DbError.h"
 #include "db/DbSettings.h"
@@ -152,8 +153,12 @@ bool OpenDatabase(const QString& path, const QString& password)
         return false;
     }
     // A database of a newer release stays exactly as it is.
-    if (options.version <= kCurrentSchemaVersion)
+    if (options.version <= kCurrentSchemaVersion) {
         EnsureListIndexes(connection);
+        // Others on a server's database are seen through the triggers' events; a local file stays as it is.
+        if (!connection.isLocal())
+            EnsureChangeTriggers(connection);
+    }
     // The server's login worked: it is kept encrypted, never in clear.
     if (!connection.isLocal())
         StoreDbLogin(password);

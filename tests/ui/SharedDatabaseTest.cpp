@@ -2,6 +2,7 @@
 // adds, edits or deletes shows by itself, the view as the user left it; a server that goes away and
 // comes back costs nothing typed.
 #include "FirebirdServerFixture.h"
+#include "OldDatabaseFixture.h"
 #include "UiTestSupport.h"
 
 #include "app/Language.h"
@@ -14,6 +15,7 @@
 #include "db/PelloraMain.h"
 #include "db/Query.h"
 #include "db/Statement.h"
+#include "db/Upgrade.h"
 #include "security/FieldCipher.h"
 #include "security/MasterKey.h"
 #include "sync/ChangeMasterPassword.h"
@@ -31,6 +33,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -71,6 +74,16 @@ public:
         DbStatement statement(m_connection);
         statement.setSql(QStringLiteral("delete from PELLORA_MAIN where PELLORAINDEX = :KEY"));
         statement.params().setInteger(QStringLiteral("KEY"), key);
+        statement.execute();
+    }
+    // Later writes wait for commit() or rollback().
+    void hold() { m_connection.setAutoCommit(false); }
+    void commit() { m_connection.commit(); }
+    void rollback() { m_connection.rollback(); }
+    void run(const QString& sql)
+    {
+        DbStatement statement(m_connection);
+        statement.setSql(sql);
         statement.execute();
     }
     void addCard(int key, const QString& name)
@@ -252,6 +265,60 @@ TEST_F(SharedDatabaseTest, CardOfAnotherProgramShowsInTheCardList)
     open();
     other->addCard(0, QStringLiteral("Family card"));
     EXPECT_TRUE(shownInTime([&] { return list(TItemGrid::CreditCards)->rowOfKey(0) >= 0; }));
+}
+
+TEST_F(SharedDatabaseTest, AChangeShowsOnceCommittedAndARollbackShowsNothing)
+{
+    open();
+    ASSERT_TRUE(window->LiveRefresh->ListensForEvents());
+    other->hold();
+    other->addEntry(100, QStringLiteral("Not yet committed"));
+    // Long enough for a timer's look or two: nothing of an open transaction shows.
+    QTest::qWait(TLiveRefresh::kIntervalMs + 500);
+    EXPECT_LT(list()->rowOfKey(100), 0);
+    other->commit();
+    EXPECT_TRUE(shownInTime([&] { return list()->rowOfKey(100) >= 0; }));
+
+    other->editEntry(100, QStringLiteral("Undone"));
+    other->rollback();
+    QTest::qWait(TLiveRefresh::kIntervalMs + 500);
+    EXPECT_EQ(titleOf(100), QStringLiteral("Not yet committed"));
+}
+
+TEST_F(SharedDatabaseTest, TheCommandLinesAddEditAndDeleteShow)
+{
+    open();
+    const auto cli = [&](const QStringList& arguments, const QStringList& input) {
+        QProcess process;
+        process.start(QStringLiteral(TRELVANI_BIN_DIR "/trelvani-cli"), arguments);
+        process.waitForStarted(10000);
+        for (const QString& line : input)
+            process.write(line.toUtf8() + '\n');
+        process.closeWriteChannel();
+        // The window keeps running meanwhile, as it would beside a terminal.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    };
+    cli({QStringLiteral("add"), database, QStringLiteral("--title"), QStringLiteral("From the command line")},
+        {kMaster, QStringLiteral("typed password")});
+    EXPECT_TRUE(shownInTime([&] { return list()->rowOfKey(40) >= 0; }));
+    cli({QStringLiteral("edit"), database, QStringLiteral("40"), QStringLiteral("--title"),
+         QStringLiteral("Edited on the command line")},
+        {kMaster});
+    EXPECT_TRUE(shownInTime([&] { return titleOf(40) == QStringLiteral("Edited on the command line"); }));
+    cli({QStringLiteral("rm"), database, QStringLiteral("40")}, {kMaster, QStringLiteral("y")});
+    EXPECT_TRUE(shownInTime([&] { return list()->rowOfKey(40) < 0; }));
+}
+
+TEST_F(SharedDatabaseTest, WithoutTheTriggersTheStampOfTheRowsShowsChanges)
+{
+    // A user who may not change the tables cannot make the triggers; someone dropped them here.
+    other->run(QStringLiteral("drop trigger TRELVANI_MAIN_CHANGED"));
+    open();
+    EXPECT_TRUE(window->LiveRefresh->IsWatching());
+    EXPECT_FALSE(window->LiveRefresh->ListensForEvents());
+    other->addEntry(100, QStringLiteral("Seen by the stamp"));
+    EXPECT_TRUE(shownInTime([&] { return list()->rowOfKey(100) >= 0; }));
 }
 
 TEST_F(SharedDatabaseTest, LocalDatabaseIsNotWatched)
@@ -481,7 +548,8 @@ TEST_F(SharedDatabaseTest, MasterPasswordChangeIsRefusedWhileAnotherProgramIsAtt
     window->Commands->miChangeDbPasswordL->trigger();
     EXPECT_EQ(dialogs, 0);
     ASSERT_EQ(messages.entries.size(), 1u);
-    EXPECT_EQ(messages.entries.front().text, GetLangTextArgs(879, {GetLangText(880), QStringLiteral("1")}));
+    EXPECT_EQ(messages.entries.front().text,
+              GetLangTextArgs(879, {GetLangText(880), GetLangTextCount(883, 884, 1)}));
     // Refused by the change itself too, whoever calls it: nothing is re-encrypted.
     messages.clear();
     const QString keyBefore = GetDbKey();
@@ -495,6 +563,60 @@ TEST_F(SharedDatabaseTest, MasterPasswordChangeIsRefusedWhileAnotherProgramIsAtt
     window->Commands->miChangeDbPasswordL->trigger();
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(messages.entries.empty());
+}
+
+TEST_F(SharedDatabaseTest, RestoreIsRefusedWhileAnotherProgramIsAttachedAndNothingIsTouched)
+{
+    open();
+    const QString backup = MakeTestFolder(QStringLiteral("backups")) + QStringLiteral("/family.fbk");
+    WriteTextFile(backup, QByteArrayLiteral("a backup file"));
+    messages.fileNames = {backup};
+    window->Commands->miRestoreBackupL->trigger();
+    ASSERT_EQ(messages.entries.size(), 1u) << messages.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(messages.entries.front().text,
+              GetLangTextArgs(879, {GetLangText(881), GetLangTextCount(883, 884, 1)}));
+    // Refused before anything began: no question, the window still logged on with its lists, the
+    // other program's work going on.
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_TRUE(Session::IsLoggedOn());
+    EXPECT_TRUE(window->LiveRefresh->IsWatching());
+    EXPECT_EQ(list()->rowCount(), 40);
+    EXPECT_NO_THROW(other->addEntry(100, QStringLiteral("Written after the refusal")));
+    EXPECT_TRUE(shownInTime([&] { return list()->rowOfKey(100) >= 0; }));
+}
+
+TEST_F(SharedDatabaseTest, UpgradeIsRefusedWhileAnotherProgramIsAttachedAndTheFileStaysAsItWas)
+{
+    Session::Lock();
+    // A file as the previous release left it, in the server's folder, written before the server uses it.
+    const QString served = server->databasePath(QStringLiteral("older.fdb"));
+    const QString file = served.mid(served.indexOf(QLatin1Char(':')) + 1);
+    BuildOldDatabase(file, kCurrentSchemaVersion - 1, kMaster, OldFixtureContent(kCurrentSchemaVersion - 1));
+    auto older = std::make_unique<OtherProgram>(served, server->password());
+    const auto version = [&] {
+        DbConnection reader;
+        reader.setDatabase(served);
+        reader.setPassword(server->password());
+        reader.connect();
+        DbQuery query(reader);
+        query.setSql(QStringLiteral("select VERSIONNO from OPTIONS"));
+        query.open();
+        return query.firstField().asInteger();
+    };
+
+    messages.clear();
+    EXPECT_FALSE(Session::Open(served, kMaster));
+    ASSERT_FALSE(messages.entries.empty());
+    EXPECT_EQ(messages.entries.back().text,
+              GetLangTextArgs(879, {GetLangText(882), GetLangTextCount(883, 884, 1)}));
+    EXPECT_FALSE(Session::IsLoggedOn());
+    EXPECT_EQ(version(), kCurrentSchemaVersion - 1);
+
+    // Alone, the same file opens and is upgraded.
+    older.reset();
+    messages.clear();
+    EXPECT_TRUE(Session::Open(served, kMaster)) << messages.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(version(), kCurrentSchemaVersion);
 }
 
 TEST_F(SharedDatabaseTest, LockingOneWindowLeavesTheOthersAttachmentsAlone)

@@ -97,26 +97,82 @@ void TLiveRefresh::Start()
 {
     m_haveStamp = false;
     m_lost = false;
+    m_listener.reset();
     if (!dm1 || !dm1->MainConnection.connected() || dm1->MainConnection.isLocal()) {
         m_timer.stop();
         return;
     }
-    CheckNow();
     m_timer.start();
+    if (!listen())
+        CheckNow();
 }
 
 void TLiveRefresh::Stop()
 {
     m_timer.stop();
+    m_listener.reset();
     m_haveStamp = false;
+}
+
+bool TLiveRefresh::listen()
+{
+    m_listener.reset();
+    try {
+        if (!ChangeTriggersPresent(dm1->MainConnection))
+            return false;
+        // Runs on the client library's thread: it only posts the look to this one.
+        m_listener = std::make_unique<ChangeListener>(dm1->MainConnection, [this] {
+            QMetaObject::invokeMethod(this, &TLiveRefresh::CheckNow, Qt::QueuedConnection);
+        });
+        return true;
+    } catch (const DbError&) {
+        // No events from this server (a firewall before its event port, for example): the stamp.
+        m_listener.reset();
+        return false;
+    }
 }
 
 void TLiveRefresh::CheckNow()
 {
-    // A password change, backup or restore owns the connection until it ends; a lock closes it.
-    if (m_lost || m_asking || !dm1 || !Session::IsLoggedOn() || Session::IsBusy() ||
+    // A password change, backup or restore owns the connection until it ends; a lock closes it. A
+    // look posted by an event just before watching stopped finds nothing to do.
+    if (!m_timer.isActive() || m_lost || m_asking || !dm1 || !Session::IsLoggedOn() || Session::IsBusy() ||
         !dm1->MainConnection.connected())
         return;
+    if (!m_listener) {
+        checkStamp();
+        return;
+    }
+    try {
+        if (!m_listener->listening()) {
+            // The connection was made anew (a backup, a reconnect): what changed meanwhile shows now.
+            if (!listen()) {
+                checkStamp();
+                return;
+            }
+            refreshChanged({true, true});
+            return;
+        }
+        const ItemChanges changes = m_listener->take();
+        // Events tell nothing of a server that went away: one round trip each look does.
+        dm1->MainConnection.ping();
+        refreshChanged(changes);
+    } catch (const DbError& error) {
+        if (error.isConnectionLost())
+            OfferReconnect(error);
+    }
+}
+
+void TLiveRefresh::refreshChanged(const ItemChanges& changes)
+{
+    if (changes.entries)
+        refreshList(TItemGrid::Passwords);
+    if (changes.cards)
+        refreshList(TItemGrid::CreditCards);
+}
+
+void TLiveRefresh::checkStamp()
+{
     ChangeStamp stamp;
     try {
         stamp = ReadChangeStamp(dm1->MainConnection);
@@ -132,10 +188,10 @@ void TLiveRefresh::CheckNow()
     if (!compare)
         return;
     try {
-        if (stamp.entriesDiffer(before))
-            refreshList(TItemGrid::Passwords);
-        if (stamp.cardsDiffer(before))
-            refreshList(TItemGrid::CreditCards);
+        ItemChanges changes;
+        changes.entries = stamp.entriesDiffer(before);
+        changes.cards = stamp.cardsDiffer(before);
+        refreshChanged(changes);
     } catch (const DbError& error) {
         // The next reading tries again.
         m_haveStamp = false;
@@ -205,6 +261,9 @@ bool TLiveRefresh::OfferReconnect(const DbError& error)
     m_lost = false;
     m_haveStamp = false;
     m_window.SetStatusText(1, GetLangText(868));
+    // The new attachment waits for events anew before the lists are read: nothing falls between.
+    if (m_listener)
+        listen();
     // What others changed meanwhile shows at once.
     for (int level : {TItemGrid::Passwords, TItemGrid::CreditCards}) {
         try {

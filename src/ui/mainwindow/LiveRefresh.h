@@ -1,17 +1,21 @@
 #pragma once
 
+#include "db/ChangeEvents.h"
 #include "db/ChangeStamp.h"
 
 #include <QObject>
 #include <QTimer>
+#include <memory>
 
 class DbError;
 class TMainFormQV_frm;
 
-// Shows what other programs change in a database on a server: every second it reads the change stamp
-// of the items and reads a list again when its stamp moved, keeping the focused row, the selection,
-// the find text and the scroll position. A local database is held by this program alone: nothing is
-// read there.
+// Shows what other programs change in a database on a server: a list is read again when its table's
+// event arrived (ChangeListener; each second's look also pings the server, to notice it going away),
+// keeping the focused row, the selection, the find text and the scroll
+// position. Where the server delivers no events or the database lacks the triggers, it reads the
+// change stamp of the items every second instead (ChangeStamp: one pass over the rows on the server).
+// A local database is held by this program alone: nothing is watched there.
 //
 // When the server goes away, the window says so and asks whether to connect again; an open editor
 // keeps what was typed and saves once the connection is back.
@@ -25,6 +29,8 @@ public:
     void Start();
     void Stop();
     bool IsWatching() const { return m_timer.isActive(); }
+    // Watching through the triggers' events (false: through the change stamp of the rows).
+    bool ListensForEvents() const { return m_listener && m_listener->listening(); }
     // The connection broke and has not been made again yet.
     bool IsConnectionLost() const { return m_lost; }
 
@@ -38,10 +44,14 @@ public:
 
 private:
     void refreshList(int level);
-    bool reconnect();
+    void refreshChanged(const ItemChanges& changes);
+    // Waits for the events of the attachment now open, where the triggers exist; true when it does.
+    bool listen();
+    void checkStamp();
 
     TMainFormQV_frm& m_window;
     QTimer m_timer;
+    std::unique_ptr<ChangeListener> m_listener;
     ChangeStamp m_stamp;
     bool m_haveStamp = false;
     bool m_lost = false;

@@ -30,6 +30,8 @@ void TMainFormQV_frm::ReopenViews()
     // The lock mark goes with the lock.
     SetLockMark(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Watching starts before the lists are read: a change committed in between shows too.
+    LiveRefresh->Start();
     try {
         qryPellora->resetSql();
         qryPellora->open(GetDbKey());
@@ -49,7 +51,6 @@ void TMainFormQV_frm::ReopenViews()
     Commands->miLockPellora->setVisible(true);
     UpdateInactivityLock();
     WatchForExit();
-    LiveRefresh->Start();
 }
 
 void TMainFormQV_frm::RefreshCurrentView(int focusKey)
