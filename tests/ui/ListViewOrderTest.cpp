@@ -4,13 +4,17 @@
 #include "app/Settings.h"
 #include "db/ItemListModel.h"
 #include "security/FieldCipher.h"
+#include "ui/views/GroupRowsModel.h"
 #include "ui/views/ItemGridView.h"
 #include "ui/views/ItemListProxy.h"
 #include "ui/views/ViewColumns.h"
 
 #include <QCollator>
 #include <QCoreApplication>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -132,3 +136,68 @@ TEST_F(ListViewOrder, SortingByADecryptedColumnFollowsTheCollationAndKeepsPinned
 }
 
 } // namespace
+
+namespace {
+
+// What a grouped view shows: each row as its group title or its list row.
+QStringList GroupedRows(const ItemGridView& view)
+{
+    QStringList rows;
+    for (int row = 0; row < view.model()->rowCount(); ++row) {
+        rows << (view.isGroupRow(row) ? view.groupModel()->groupTitle(row)
+                                      : QString::number(view.listRow(view.model()->index(row, 0))));
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(GroupedViewWhileLoading, PagesJoinTheirGroupsWithoutAResetAndTheFocusedRowStays)
+{
+    WriteSettingInt(QStringLiteral("PassVisible"), QString(), 1);
+    const RowSet entries = ManyEntries();
+    ItemListModel list(EntryListDefinition());
+    // The pages come only when the test lets them, so that it can act between them.
+    std::atomic<int> allowed{0};
+    list.setBackgroundLoader([&]() -> ItemListModel::BackgroundLoader {
+        return [&](const QStringList&, const ItemListModel::RowSink& sink) {
+            for (size_t i = 0; i < entries.rows.size(); ++i) {
+                while (int(i) >= allowed.load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                sink(entries.columns, QVariantList(entries.rows[i]));
+            }
+            return entries.columns;
+        };
+    });
+    list.setPageSize(7);
+    ItemGridView view(QStringLiteral("view"), PasswordViewColumns(), QStringLiteral("TITLE"));
+    view.setListModel(&list);
+    view.setGroupBy(QStringLiteral("GROUPNAME"));
+    allowed.store(20);
+    list.open(kKey);
+    // The first page is in; a row of it gets the focus.
+    ASSERT_TRUE(list.isLoading());
+    ASSERT_GT(view.model()->rowCount(), 1);
+    ASSERT_TRUE(view.focusListRow(3));
+    int resets = 0;
+    QObject::connect(view.groupModel(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    allowed.store(int(entries.rows.size()));
+    while (list.isLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    list.waitForDecryption();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(view.currentListRow(), 3);
+    ASSERT_EQ(list.rowCount(), 300);
+    // The groups are those of the whole list grouped at once, each group row across every column.
+    const QStringList grown = GroupedRows(view);
+    for (int row = 0; row < view.model()->rowCount(); ++row) {
+        if (view.isGroupRow(row)) {
+            EXPECT_EQ(view.columnSpan(row, 0), view.model()->columnCount()) << row;
+        }
+    }
+    view.setGroupBy(QString());
+    view.setGroupBy(QStringLiteral("GROUPNAME"));
+    EXPECT_EQ(grown, GroupedRows(view));
+    EXPECT_EQ(grown.size(), 300 + 7);
+}

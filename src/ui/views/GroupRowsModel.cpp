@@ -2,6 +2,7 @@
 
 #include "ui/views/TextSortKey.h"
 
+#include <QAbstractProxyModel>
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -21,11 +22,19 @@ void GroupRowsModel::setSourceModel(QAbstractItemModel* source)
     m_connections.clear();
     m_source = source;
     if (source) {
-        // Any change of the source rows regroups them.
         auto regroup = [this] { rebuild(); };
         m_connections << connect(source, &QAbstractItemModel::modelReset, this, regroup);
-        m_connections << connect(source, &QAbstractItemModel::layoutChanged, this, regroup);
-        m_connections << connect(source, &QAbstractItemModel::rowsInserted, this, regroup);
+        // Rows that come at the end (the pages of a list while it loads) and a new order of the rows
+        // keep the groups made so far: only the new rows are read.
+        m_connections << connect(source, &QAbstractItemModel::layoutChanged, this,
+                                 [this] { regroupLayout(); });
+        m_connections << connect(source, &QAbstractItemModel::rowsInserted, this,
+                                 [this](const QModelIndex&, int first, int) {
+                                     if (first == int(m_rowOfSource.size()))
+                                         regroupLayout();
+                                     else
+                                         rebuild();
+                                 });
         m_connections << connect(source, &QAbstractItemModel::rowsRemoved, this, regroup);
         m_connections << connect(
             source, &QAbstractItemModel::dataChanged, this,
@@ -59,41 +68,120 @@ void GroupRowsModel::setCaption(const QString& caption, std::function<QString(qi
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0));
 }
 
+int GroupRowsModel::keyOf(int sourceRow) const
+{
+    if (auto* proxy = qobject_cast<QAbstractProxyModel*>(m_source.data()))
+        return proxy->mapToSource(proxy->index(sourceRow, 0)).row();
+    return sourceRow;
+}
+
+int GroupRowsModel::groupOf(int sourceRow)
+{
+    const int key = keyOf(sourceRow);
+    if (key < 0)
+        return -1;
+    if (size_t(key) >= m_groupOfKey.size())
+        m_groupOfKey.resize(size_t(key) + 1, -1);
+    int& group = m_groupOfKey[size_t(key)];
+    if (group >= 0)
+        return group;
+    const QString value = m_source->index(sourceRow, m_groupColumn).data(Qt::DisplayRole).toString();
+    auto found = m_groupIds.constFind(value);
+    if (found != m_groupIds.constEnd()) {
+        group = found.value();
+        return group;
+    }
+    group = int(m_groups.size());
+    m_groupIds.insert(value, group);
+    // Each value is collated once: a list may hold as many groups as rows.
+    m_groups.push_back({value, TextSortKey(m_collator, value), {}});
+    m_fresh.push_back(group);
+    return group;
+}
+
 void GroupRowsModel::rebuild()
 {
     beginResetModel();
-    m_groups.clear();
-    const int sourceRows = m_source ? m_source->rowCount() : 0;
-    if (m_groupColumn >= 0 && m_source) {
-        QHash<QString, int> groupOf;
-        for (int row = 0; row < sourceRows; ++row) {
-            const QString value = m_source->index(row, m_groupColumn).data(Qt::DisplayRole).toString();
-            auto found = groupOf.constFind(value);
-            int group;
-            if (found == groupOf.constEnd()) {
-                group = int(m_groups.size());
-                groupOf.insert(value, group);
-                m_groups.push_back({value, {}});
-            } else {
-                group = found.value();
-            }
-            m_groups[size_t(group)].members.push_back(row);
-        }
-        // Each value is collated once: a list may hold as many groups as rows.
-        std::vector<std::pair<TextSortKey, size_t>> keys;
-        keys.reserve(m_groups.size());
-        for (size_t group = 0; group < m_groups.size(); ++group)
-            keys.emplace_back(TextSortKey(m_collator, m_groups[group].value), group);
-        std::stable_sort(keys.begin(), keys.end(),
-                         [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-        std::vector<Group> sorted;
-        sorted.reserve(m_groups.size());
-        for (const auto& key : keys)
-            sorted.push_back(std::move(m_groups[key.second]));
-        m_groups = std::move(sorted);
-    }
-    layout();
+    regroupAll();
     endResetModel();
+}
+
+void GroupRowsModel::regroupAll()
+{
+    m_groups.clear();
+    m_order.clear();
+    m_fresh.clear();
+    m_groupIds.clear();
+    m_groupOfKey.clear();
+    if (m_groupColumn >= 0 && m_source)
+        collectMembers();
+    layout();
+}
+
+void GroupRowsModel::collectMembers()
+{
+    for (Group& group : m_groups)
+        group.members.clear();
+    const int sourceRows = m_source ? m_source->rowCount() : 0;
+    for (int row = 0; row < sourceRows; ++row) {
+        const int group = groupOf(row);
+        if (group >= 0)
+            m_groups[size_t(group)].members.push_back(row);
+    }
+    if (m_fresh.empty())
+        return;
+    const auto before = [this](int a, int b) {
+        return m_groups[size_t(a)].key.compare(m_groups[size_t(b)].key) < 0;
+    };
+    std::stable_sort(m_fresh.begin(), m_fresh.end(), before);
+    std::vector<int> merged;
+    merged.reserve(m_order.size() + m_fresh.size());
+    std::merge(m_order.begin(), m_order.end(), m_fresh.begin(), m_fresh.end(), std::back_inserter(merged),
+               before);
+    m_order = std::move(merged);
+    m_fresh.clear();
+}
+
+void GroupRowsModel::regroupLayout()
+{
+    if (m_groupColumn < 0 || !m_source) {
+        // Nothing grouped: the rows stand as they are, which no view of the groups is showing.
+        beginResetModel();
+        layout();
+        endResetModel();
+        return;
+    }
+    Q_EMIT layoutAboutToBeChanged();
+    // Where each persistent index stood: its group and the lasting key of its row.
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::pair<int, int>> places;
+    places.reserve(size_t(before.size()));
+    for (const QModelIndex& index : before) {
+        const bool valid = index.row() >= 0 && index.row() < int(m_rows.size());
+        places.emplace_back(valid ? m_rows[size_t(index.row())].group : -1,
+                            valid ? m_rows[size_t(index.row())].key : -1);
+    }
+    collectMembers();
+    layout();
+    std::vector<int> rowOfGroup(m_groups.size(), -1);
+    std::vector<int> rowOfKey(m_groupOfKey.size(), -1);
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        const Row& at = m_rows[row];
+        if (at.sourceRow < 0)
+            rowOfGroup[size_t(at.group)] = int(row);
+        else if (at.key >= 0 && size_t(at.key) < rowOfKey.size())
+            rowOfKey[size_t(at.key)] = int(row);
+    }
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const auto [group, key] = places[size_t(i)];
+        const int row = key >= 0 ? (size_t(key) < rowOfKey.size() ? rowOfKey[size_t(key)] : -1)
+                                 : (group >= 0 ? rowOfGroup[size_t(group)] : -1);
+        after << (row >= 0 ? index(row, before[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged();
 }
 
 void GroupRowsModel::layout()
@@ -104,17 +192,21 @@ void GroupRowsModel::layout()
     if (m_groupColumn < 0) {
         for (int row = 0; row < sourceRows; ++row) {
             m_rowOfSource[size_t(row)] = int(m_rows.size());
-            m_rows.push_back({-1, row});
+            m_rows.push_back({-1, row, row});
         }
         return;
     }
-    for (size_t group = 0; group < m_groups.size(); ++group) {
-        m_rows.push_back({int(group), -1});
-        if (m_collapsed.contains(m_groups[group].value))
+    for (int group : m_order) {
+        const Group& at = m_groups[size_t(group)];
+        // A value whose rows have all gone (filtered out) shows no group row.
+        if (at.members.empty())
             continue;
-        for (int member : m_groups[group].members) {
+        m_rows.push_back({group, -1, -1});
+        if (m_collapsed.contains(at.value))
+            continue;
+        for (int member : at.members) {
             m_rowOfSource[size_t(member)] = int(m_rows.size());
-            m_rows.push_back({int(group), member});
+            m_rows.push_back({group, member, keyOf(member)});
         }
     }
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ui/views/TextSortKey.h"
 #include <QAbstractTableModel>
+
 #include <QCollator>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <functional>
@@ -55,21 +58,39 @@ private:
     struct Group
     {
         QString value;
-        std::vector<int> members;
+        TextSortKey key;
+        std::vector<int> members; // source rows, in the source's order
     };
     struct Row
     {
         int group;     // index into m_groups
         int sourceRow; // -1 for the group row
+        int key;       // the row's lasting key (see keyOf), -1 for the group row
     };
+    // The row behind a source row that stays the same when the source orders its rows again: the row
+    // of the proxy's own source, or the source row itself for a source that is no proxy.
+    int keyOf(int sourceRow) const;
+    // The group of a source row, made when its value is new; new groups are noted in m_fresh.
+    int groupOf(int sourceRow);
+    // Every source row read and grouped again, inside a reset.
     void rebuild();
+    void regroupAll();
+    // Source rows added at the end grouped, or the source's new order taken, as a change of layout that
+    // moves the persistent indexes along: the values grouped before are not read again.
+    void regroupLayout();
+    // The groups' members in the source's current order; the new groups in their places.
+    void collectMembers();
     QString titleOf(const Group& group) const;
     void layout();
 
     QPointer<QAbstractItemModel> m_source;
     QList<QMetaObject::Connection> m_connections;
     int m_groupColumn = -1;
-    std::vector<Group> m_groups;
+    std::vector<Group> m_groups; // in the order they were met
+    std::vector<int> m_order;    // indexes into m_groups, in the order of their values
+    std::vector<int> m_fresh;    // groups met since the order was last made
+    QHash<QString, int> m_groupIds;
+    std::vector<int> m_groupOfKey; // lasting key -> group, -1 while unread
     std::vector<Row> m_rows;
     std::vector<int> m_rowOfSource;
     QSet<QString> m_collapsed;

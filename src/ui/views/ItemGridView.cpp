@@ -26,6 +26,8 @@ ItemGridView::ItemGridView(const QString& name, const std::vector<ViewColumn>& c
     m_sort->setSourceModel(m_columns);
     m_groups = new GroupRowsModel(this);
     m_groups->setSourceModel(m_sort);
+    // Pages of a loading list join their groups as a change of layout: the group rows move with them.
+    connect(m_groups, &QAbstractItemModel::layoutChanged, this, [this] { updateSpans(); });
     setModel(m_sort);
 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
