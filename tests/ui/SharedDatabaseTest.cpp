@@ -76,6 +76,19 @@ public:
         statement.params().setInteger(QStringLiteral("KEY"), key);
         statement.execute();
     }
+    // What a window's save of a new password adds: the password as the newest history row.
+    void addHistory(int key, const QString& password)
+    {
+        DbStatement statement(m_connection);
+        statement.setSql(QStringLiteral(
+            "insert into PELLORA_HISTORY (PELLORAINDEX, LISTNR, PASS, MODIFIEDDATE) values (:KEY, (select "
+            "coalesce(max(LISTNR), -1) + 1 from PELLORA_HISTORY where PELLORAINDEX = :OWNER), :PASS, "
+            "current_date)"));
+        statement.params().setInteger(QStringLiteral("KEY"), key);
+        statement.params().setInteger(QStringLiteral("OWNER"), key);
+        statement.params().setText(QStringLiteral("PASS"), EncryptText(password, MakeDbKey(kMaster)));
+        statement.execute();
+    }
     // Later writes wait for commit() or rollback().
     void hold() { m_connection.setAutoCommit(false); }
     void commit() { m_connection.commit(); }
@@ -474,6 +487,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ConflictCase{"CancelAndLook", TEditConflict_frm::CancelAndLook, "Theirs", false,
                                    false}),
     [](const ::testing::TestParamInfo<ConflictCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SharedDatabaseTest, KeepMineRecordsTheirPasswordOnceWhenTheirSaveRecordedItAlready)
+{
+    open();
+    view()->focusListRow(list()->rowOfKey(3));
+    {
+        ScriptedDialogs script([&](QDialog& dialog) {
+            if (auto* question = dynamic_cast<TEditConflict_frm*>(&dialog)) {
+                question->bKeepMine->click();
+                return question->result();
+            }
+            auto& editor = dynamic_cast<TNewPellora_frm&>(dialog);
+            editor.eTitle->setText(QStringLiteral("Mine"));
+            // Another window saves a new password: the row and its history row, as every save does.
+            other->editEntry(3, QStringLiteral("Theirs"));
+            other->addHistory(3, QStringLiteral("their password"));
+            editor.bOk->click();
+            return editor.result();
+        });
+        window->Commands->miOpenL->trigger();
+    }
+    EXPECT_TRUE(shownInTime([&] { return titleOf(3) == QStringLiteral("Mine"); }));
+    DbQuery query(dm1->MainConnection);
+    query.setSql(QStringLiteral("select PASS from PELLORA_HISTORY where PELLORAINDEX = 3"));
+    query.open();
+    int theirs = 0;
+    for (; !query.eof(); query.next())
+        theirs += DecryptText(query.firstField().asString(), GetDbKey()) == QStringLiteral("their password");
+    EXPECT_EQ(theirs, 1);
+}
 
 TEST_F(SharedDatabaseTest, EntryDeletedWhileEditedIsSavedAsNewWhenTheUserSaysSo)
 {

@@ -9,6 +9,7 @@
 #include "db/DataModule.h"
 #include "db/DbError.h"
 #include "db/DecryptionCache.h"
+#include "db/ItemReaders.h"
 #include "db/NotesLimit.h"
 #include "db/PelloraMain.h"
 #include "db/Query.h"
@@ -430,11 +431,15 @@ bool TNewPellora_frm::Save()
         DbConnection& connection = ConnectedMainConnection();
         // The row, its history and its icon are stored together or not at all.
         DbSavepoint savepoint(connection);
-        // Theirs is stored once more with its password in the history, then mine over it.
+        // Theirs is stored once more with its password in the history, then mine over it. A window's
+        // save put their password in the history already: it is not recorded twice.
         if (outcome == TEditGuard::Outcome::KeepMine) {
             TPellora_Main theirs;
             if (theirs.LoadFromDatabase(FPelloraIndex)) {
-                if (!theirs.SaveToDatabase(true, false)) {
+                std::vector<HistoryRow> history = ReadPasswordHistory(FPelloraIndex);
+                const bool recorded = !history.empty() && history.front().pass == theirs.Pass();
+                WipeHistory(history);
+                if (!recorded && !theirs.SaveToDatabase(true, false)) {
                     ShowError(GetLangTextFmt(282, theirs.LastError()));
                     return false;
                 }
