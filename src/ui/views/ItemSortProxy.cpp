@@ -120,7 +120,10 @@ void ItemSortProxy::extendKeys(int rows)
 {
     if (m_sortColumn < 0)
         return;
-    m_keys.reserve(size_t(rows));
+    // Pages add to the keys many times while a list loads: the room grows by halves, so the keys made
+    // before are seldom moved.
+    if (m_keys.capacity() < size_t(rows))
+        m_keys.reserve(std::max(size_t(rows), m_keys.capacity() + m_keys.capacity() / 2));
     for (int row = int(m_keys.size()); row < rows; ++row)
         m_keys.push_back(sortKey(row, &m_sortPending));
 }
@@ -325,10 +328,18 @@ void ItemSortProxy::sourceRowsInserted(int first, int last)
         extendKeys(last + 1);
         const auto before = [this](int a, int b) { return sortsBefore(a, b); };
         std::stable_sort(added.begin(), added.end(), before);
+        // A page is small beside the rows before it: each new row looks for its place by halving, and
+        // the runs of rows between the places are copied whole (as std::merge orders: after equal rows).
         std::vector<int> merged;
         merged.reserve(m_order.size() + added.size());
-        std::merge(m_order.begin(), m_order.end(), added.begin(), added.end(), std::back_inserter(merged),
-                   before);
+        auto from = m_order.cbegin();
+        for (int row : added) {
+            const auto at = std::upper_bound(from, m_order.cend(), row, before);
+            merged.insert(merged.end(), from, at);
+            merged.push_back(row);
+            from = at;
+        }
+        merged.insert(merged.end(), from, m_order.cend());
         m_order = std::move(merged);
         showInSortOrder();
         dropKeysUnlessLoading();
@@ -337,6 +348,12 @@ void ItemSortProxy::sourceRowsInserted(int first, int last)
 
 void ItemSortProxy::showInSortOrder()
 {
+    if (m_shown.size() == m_order.size()) {
+        // Nothing filtered out.
+        m_shown = m_order;
+        mapRows();
+        return;
+    }
     std::vector<char> shown(m_order.size(), 0);
     for (int row : m_shown)
         shown[size_t(row)] = 1;
