@@ -33,24 +33,7 @@ QString WithExportExtension(const QString& path, ExportFormat format)
 
 bool ExportReport(const ReportTable& report, ExportFormat format, const QString& path, QString* error)
 {
-    QByteArray data;
-    switch (format) {
-    case ExportFormat::Text:
-        data = ReportAsText(report);
-        break;
-    case ExportFormat::Xml: {
-        const TVersionInfo version;
-        data = ReportAsXml(report, QStringLiteral("%1.%2.%3.%4")
-                                       .arg(version.MajorVersion())
-                                       .arg(version.MinorVersion())
-                                       .arg(version.ReleaseVersion())
-                                       .arg(version.Build()));
-        break;
-    }
-    case ExportFormat::Html:
-        data = ReportAsHtml(report);
-        break;
-    case ExportFormat::Excel: {
+    if (format == ExportFormat::Excel) {
         // The workbook library writes a file of its own: it goes into a folder only the user can
         // enter, and is then saved to its place like the other formats.
         QTemporaryDir folder;
@@ -68,9 +51,33 @@ bool ExportReport(const ReportTable& report, ExportFormat format, const QString&
                 *error = file.errorString();
             return false;
         }
-        data = file.readAll();
+        return WriteSecretFile(path, file.readAll(), error);
+    }
+    // The other formats go to the file as their rows are made: a long list is never held whole.
+    SecretFile file(path);
+    if (!file.open(error))
+        return false;
+    bool written = false;
+    switch (format) {
+    case ExportFormat::Text:
+        written = WriteReportText(report, file.device(), error);
+        break;
+    case ExportFormat::Xml: {
+        const TVersionInfo version;
+        written = WriteReportXml(report,
+                                 QStringLiteral("%1.%2.%3.%4")
+                                     .arg(version.MajorVersion())
+                                     .arg(version.MinorVersion())
+                                     .arg(version.ReleaseVersion())
+                                     .arg(version.Build()),
+                                 file.device(), error);
         break;
     }
+    case ExportFormat::Html:
+        written = WriteReportHtml(report, file.device(), error);
+        break;
+    case ExportFormat::Excel:
+        break;
     }
-    return WriteSecretFile(path, data, error);
+    return written && file.commit(error);
 }

@@ -97,7 +97,9 @@ void TReportCommands::miPrintPreviewLClick()
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     {
-        const ReportTable report = CurrentReport();
+        ReportTable report = CurrentReport();
+        // The preview runs while the window goes on (a list may be read again): it keeps its rows.
+        report.HoldRows();
         QPrinter printer(QPrinter::HighResolution);
         // Without a printer the report goes into a PDF file, which the print dialog lets one name.
         if (QPrinterInfo::availablePrinterNames().isEmpty()) {
@@ -153,9 +155,14 @@ void TReportCommands::miExcelClick(ExportFormat format)
     if (path.isEmpty())
         return;
 
-    ReportTable report = CurrentReport();
     // Secrets leave as the list shows them; shown in clear, they leave in clear only when confirmed.
-    if (report.HasClearSecrets() && !AskYesNo(GetLangText(365)))
+    const bool asked = CurrentReport().HasClearSecrets();
+    const bool mask = asked && !AskYesNo(GetLangText(365));
+    // The report makes its rows from the view while it is written, so it is taken after the question
+    // (whose dialog lets the window change the list meanwhile); clear secrets nobody was asked about
+    // leave masked.
+    ReportTable report = CurrentReport();
+    if (mask || (!asked && report.HasClearSecrets()))
         report.MaskSecrets();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);

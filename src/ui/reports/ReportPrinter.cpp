@@ -43,9 +43,9 @@ QList<double> neededWidths(const ReportTable& report, QPrinter& printer, const Q
     QList<double> needed;
     for (int c = 0; c < report.columns.size(); ++c) {
         double width = strong.horizontalAdvance(report.columns[c].caption);
-        for (const ReportRow& row : report.rows) {
-            if (!row.group)
-                width = qMax(width, plain.horizontalAdvance(row.cells.value(c)));
+        for (int index = 0; index < report.rowCount(); ++index) {
+            if (!report.isGroupRow(index))
+                width = qMax(width, plain.horizontalAdvance(report.row(index).cells.value(c)));
         }
         needed << width + 2 * pad + 1;
     }
@@ -94,10 +94,10 @@ QList<QPair<int, int>> paginate(const ReportTable& report, const PageGeometry& g
     do {
         const double room = g.body.height() - (pages.isEmpty() ? g.titleHeight : 0) - g.rowHeight;
         const int fits = qMax(1, int(room / g.rowHeight));
-        const int end = qMin(int(report.rows.size()), row + fits);
+        const int end = qMin(report.rowCount(), row + fits);
         pages << qMakePair(row, end);
         row = end;
-    } while (row < report.rows.size());
+    } while (row < report.rowCount());
     return pages;
 }
 
@@ -235,9 +235,9 @@ int PrintReport(const ReportTable& report, QPrinter& printer)
         painter.setFont(font);
         int dataRow = 0;
         for (int i = 0; i < pages[page].first; ++i)
-            dataRow = report.rows[i].group ? 0 : dataRow + 1;
+            dataRow = report.isGroupRow(i) ? 0 : dataRow + 1;
         for (int i = pages[page].first; i < pages[page].second; ++i) {
-            const ReportRow& row = report.rows[i];
+            const ReportRow row = report.row(i);
             const QRectF band(g.body.left(), top, tableWidth, g.rowHeight);
             if (row.group) {
                 painter.fillRect(band, kGroupShade);

@@ -7,6 +7,8 @@
 
 #include <QHeaderView>
 #include <QSet>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -54,17 +56,35 @@ ReportTable ReportFromView(const ItemGridView& view, const QString& title, const
         report.columns << out;
     }
 
+    // The rows are made as a writer asks for them, from the view as it stands: a long list is never
+    // held twice. Each entry is a view row, or a row of a collapsed group (its view row and its row in
+    // the sorted list).
+    auto entries = std::make_shared<std::vector<std::pair<int, int>>>();
     const QAbstractItemModel& rows = *view.model();
     for (int row = 0; row < rows.rowCount(); ++row) {
-        if (!view.isGroupRow(row)) {
-            report.rows << ReportRow{false, QString(), cellsOf(rows, row, shown)};
-            continue;
-        }
-        report.rows << ReportRow{true, rows.index(row, 0).data(Qt::DisplayRole).toString(), {}};
-        if (rows.index(row, 0).data(GroupRowsModel::CollapsedRole).toBool()) {
+        entries->emplace_back(row, -1);
+        if (view.isGroupRow(row) && rows.index(row, 0).data(GroupRowsModel::CollapsedRole).toBool()) {
             for (int member : view.groupModel()->groupMembers(row))
-                report.rows << ReportRow{false, QString(), cellsOf(*view.sortProxy(), member, shown)};
+                entries->emplace_back(row, member);
         }
     }
+    const ItemGridView* shownView = &view;
+    report.source.count = int(entries->size());
+    report.source.isGroup = [shownView, entries](int index) {
+        const auto [row, member] = (*entries)[size_t(index)];
+        return member < 0 && shownView->isGroupRow(row);
+    };
+    report.source.make = [shownView, entries, shown](int index) {
+        const auto [row, member] = (*entries)[size_t(index)];
+        const QAbstractItemModel& model = *shownView->model();
+        // A view changed under the report (it should not be) gives empty rows, never a crash.
+        if (row >= model.rowCount() || member >= shownView->sortProxy()->rowCount())
+            return ReportRow{false, QString(), {}};
+        if (member >= 0)
+            return ReportRow{false, QString(), cellsOf(*shownView->sortProxy(), member, shown)};
+        if (shownView->isGroupRow(row))
+            return ReportRow{true, model.index(row, 0).data(Qt::DisplayRole).toString(), {}};
+        return ReportRow{false, QString(), cellsOf(model, row, shown)};
+    };
     return report;
 }

@@ -3,8 +3,10 @@
 #include "app/Language.h"
 #include "app/SafeText.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
+#include <functional>
 #include <xlsxwriter.h>
 
 namespace {
@@ -60,31 +62,97 @@ QString htmlText(const QString& text)
 
 } // namespace
 
-QByteArray ReportAsText(const ReportTable& report)
+namespace {
+
+// Text written to a device in pieces of a bounded size; each piece is overwritten once written, as it
+// may hold secrets.
+class PieceWriter
 {
-    QStringList lines;
+public:
+    explicit PieceWriter(QIODevice& device) : m_device(device) { m_piece.reserve(kPiece + 4096); }
+    ~PieceWriter() { wipe(); }
+    PieceWriter& operator<<(const QString& text)
+    {
+        m_piece += text;
+        if (m_piece.size() >= kPiece)
+            flush();
+        return *this;
+    }
+    bool finish(QString* error)
+    {
+        flush();
+        if (!m_ok && error)
+            *error = m_device.errorString();
+        return m_ok;
+    }
+
+private:
+    static constexpr qsizetype kPiece = 64 * 1024;
+    void flush()
+    {
+        QByteArray bytes = m_piece.toUtf8();
+        if (m_ok && m_device.write(bytes) != bytes.size())
+            m_ok = false;
+        bytes.fill('\0');
+        wipe();
+    }
+    void wipe()
+    {
+        m_piece.fill(QChar(0));
+        m_piece.resize(0);
+    }
+
+    QIODevice& m_device;
+    QString m_piece;
+    bool m_ok = true;
+};
+
+QByteArray intoBytes(const std::function<bool(QIODevice&)>& write)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    write(buffer);
+    return data;
+}
+
+} // namespace
+
+bool WriteReportText(const ReportTable& report, QIODevice& device, QString* error)
+{
+    if (device.write("\xEF\xBB\xBF") != 3) {
+        if (error)
+            *error = device.errorString();
+        return false;
+    }
+    PieceWriter out(device);
     QStringList captions;
     for (const ReportColumn& column : report.columns)
         captions << oneLine(column.caption);
-    lines << captions.join(QLatin1Char('\t'));
-    for (const ReportRow& row : report.rows) {
+    out << captions.join(QLatin1Char('\t')) << QStringLiteral("\r\n");
+    for (int index = 0; index < report.rowCount(); ++index) {
+        const ReportRow row = report.row(index);
         if (row.group) {
-            lines << oneLine(row.caption);
+            out << oneLine(row.caption) << QStringLiteral("\r\n");
             continue;
         }
         QStringList cells;
         for (const QString& cell : row.cells)
             cells << oneLine(cell);
-        lines << cells.join(QLatin1Char('\t'));
+        out << cells.join(QLatin1Char('\t')) << QStringLiteral("\r\n");
     }
-    return QByteArray("\xEF\xBB\xBF") +
-           (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    return out.finish(error);
 }
 
-QByteArray ReportAsXml(const ReportTable& report, const QString& programVersion)
+QByteArray ReportAsText(const ReportTable& report)
 {
-    QByteArray data;
-    QXmlStreamWriter xml(&data);
+    return intoBytes([&](QIODevice& device) { return WriteReportText(report, device, nullptr); });
+}
+
+bool WriteReportXml(const ReportTable& report, const QString& programVersion, QIODevice& device,
+                    QString* error)
+{
+    QXmlStreamWriter xml(&device);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("TrelvaniExport"));
@@ -100,7 +168,8 @@ QByteArray ReportAsXml(const ReportTable& report, const QString& programVersion)
     }
     xml.writeEndElement();
     bool inGroup = false;
-    for (const ReportRow& row : report.rows) {
+    for (int index = 0; index < report.rowCount(); ++index) {
+        const ReportRow row = report.row(index);
         if (row.group) {
             if (inGroup)
                 xml.writeEndElement();
@@ -125,38 +194,55 @@ QByteArray ReportAsXml(const ReportTable& report, const QString& programVersion)
         xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
-    return data;
+    if (xml.hasError()) {
+        if (error)
+            *error = device.errorString();
+        return false;
+    }
+    return true;
 }
 
-QByteArray ReportAsHtml(const ReportTable& report)
+QByteArray ReportAsXml(const ReportTable& report, const QString& programVersion)
 {
-    QString html;
-    html += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n")
+    return intoBytes(
+        [&](QIODevice& device) { return WriteReportXml(report, programVersion, device, nullptr); });
+}
+
+bool WriteReportHtml(const ReportTable& report, QIODevice& device, QString* error)
+{
+    PieceWriter html(device);
+    html << QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n")
                 .arg(htmlText(report.title));
-    html += QStringLiteral("<style>\nbody { font-family: sans-serif; font-size: 10pt; }\n"
+    html << QStringLiteral("<style>\nbody { font-family: sans-serif; font-size: 10pt; }\n"
                            "table { border-collapse: collapse; }\n"
                            "th, td { text-align: left; padding: 2px 8px; border-bottom: 1px solid #ddd; }\n"
                            "tbody tr:nth-child(even) { background: #eeeeee; }\n"
                            "tr.group th { background: #e4e7eb; }\n</style>\n</head>\n<body>\n");
-    html += QStringLiteral("<h1>%1</h1>\n<h2>%2</h2>\n<table>\n<thead>\n<tr>")
+    html << QStringLiteral("<h1>%1</h1>\n<h2>%2</h2>\n<table>\n<thead>\n<tr>")
                 .arg(htmlText(report.title), htmlText(report.view));
     for (const ReportColumn& column : report.columns)
-        html += QStringLiteral("<th>%1</th>").arg(htmlText(column.caption));
-    html += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
-    for (const ReportRow& row : report.rows) {
+        html << QStringLiteral("<th>%1</th>").arg(htmlText(column.caption));
+    html << QStringLiteral("</tr>\n</thead>\n<tbody>\n");
+    for (int index = 0; index < report.rowCount(); ++index) {
+        const ReportRow row = report.row(index);
         if (row.group) {
-            html += QStringLiteral("<tr class=\"group\"><th colspan=\"%1\">%2</th></tr>\n")
+            html << QStringLiteral("<tr class=\"group\"><th colspan=\"%1\">%2</th></tr>\n")
                         .arg(qMax(1, int(report.columns.size())))
                         .arg(htmlText(row.caption));
             continue;
         }
-        html += QStringLiteral("<tr>");
+        html << QStringLiteral("<tr>");
         for (int c = 0; c < report.columns.size(); ++c)
-            html += QStringLiteral("<td>%1</td>").arg(htmlText(row.cells.value(c)));
-        html += QStringLiteral("</tr>\n");
+            html << QStringLiteral("<td>%1</td>").arg(htmlText(row.cells.value(c)));
+        html << QStringLiteral("</tr>\n");
     }
-    html += QStringLiteral("</tbody>\n</table>\n</body>\n</html>\n");
-    return html.toUtf8();
+    html << QStringLiteral("</tbody>\n</table>\n</body>\n</html>\n");
+    return html.finish(error);
+}
+
+QByteArray ReportAsHtml(const ReportTable& report)
+{
+    return intoBytes([&](QIODevice& device) { return WriteReportHtml(report, device, nullptr); });
 }
 
 bool WriteReportWorkbook(const ReportTable& report, const QString& path, QString* error)
@@ -193,7 +279,8 @@ bool WriteReportWorkbook(const ReportTable& report, const QString& path, QString
     }
     lxw_row_t line = 1;
     int dataRow = 0;
-    for (const ReportRow& row : report.rows) {
+    for (int index = 0; index < report.rowCount(); ++index) {
+        const ReportRow row = report.row(index);
         if (row.group) {
             const QByteArray caption = row.caption.toUtf8();
             if (report.columns.size() > 1)

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 // The four export formats. None of them writes a secret the report does not hold: the caller decides
 // whether the secret cells are masked.
 enum class ExportFormat
@@ -15,6 +17,12 @@ enum class ExportFormat
     Html
 };
 
+// The text, XML and HTML forms below written to a device as the rows are made, in pieces of a bounded
+// size; false with the device's reason when writing failed.
+bool WriteReportText(const ReportTable& report, QIODevice& device, QString* error);
+bool WriteReportXml(const ReportTable& report, const QString& programVersion, QIODevice& device,
+                    QString* error);
+bool WriteReportHtml(const ReportTable& report, QIODevice& device, QString* error);
 // Tab-separated UTF-8 text with a byte-order mark: the captions, then one line per row; a group row
 // is its caption alone. Tabs and line breaks inside a value become blanks. Lines end in CR LF.
 QByteArray ReportAsText(const ReportTable& report);
