@@ -78,6 +78,7 @@ int GroupRowsModel::keyOf(int sourceRow) const
 int GroupRowsModel::groupOf(int sourceRow)
 {
     const int key = keyOf(sourceRow);
+    m_keyOfSource[size_t(sourceRow)] = key;
     if (key < 0)
         return -1;
     if (size_t(key) >= m_groupOfKey.size())
@@ -123,6 +124,7 @@ void GroupRowsModel::collectMembers()
     for (Group& group : m_groups)
         group.members.clear();
     const int sourceRows = m_source ? m_source->rowCount() : 0;
+    m_keyOfSource.assign(size_t(sourceRows), -1);
     for (int row = 0; row < sourceRows; ++row) {
         const int group = groupOf(row);
         if (group >= 0)
@@ -206,7 +208,7 @@ void GroupRowsModel::layout()
             continue;
         for (int member : at.members) {
             m_rowOfSource[size_t(member)] = int(m_rows.size());
-            m_rows.push_back({group, member, keyOf(member)});
+            m_rows.push_back({group, member, m_keyOfSource[size_t(member)]});
         }
     }
 }

@@ -90,7 +90,8 @@ private:
     std::vector<int> m_order;    // indexes into m_groups, in the order of their values
     std::vector<int> m_fresh;    // groups met since the order was last made
     QHash<QString, int> m_groupIds;
-    std::vector<int> m_groupOfKey; // lasting key -> group, -1 while unread
+    std::vector<int> m_groupOfKey;  // lasting key -> group, -1 while unread
+    std::vector<int> m_keyOfSource; // source row -> lasting key, as the members were last collected
     std::vector<Row> m_rows;
     std::vector<int> m_rowOfSource;
     QSet<QString> m_collapsed;
