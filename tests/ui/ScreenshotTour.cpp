@@ -1,8 +1,9 @@
 // Not a test: a tour that saves a picture of every window in every shipped language, at its default
 // size and at the smallest size it allows (and the main window in touch mode), for people to look
-// at. Runs only when TRELVANI_SCREENSHOTS names a folder; use a real display (Xvfb) for real fonts:
+// at. Runs only when TRELVANI_SCREENSHOTS names a folder; use a real display (Xvfb) for real fonts.
+// TRELVANI_SCREENSHOT_THEME=dark takes the pictures in the dark theme:
 //   TRELVANI_SCREENSHOTS=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -s "-screen 0 1600x1000x24"
-//   build/tests/test_ui --gtest_filter='ScreenshotTour.*'
+//   build/bin/test_ui --gtest_filter='ScreenshotTour.*'
 #include "UiTestSupport.h"
 
 #include "app/Language.h"
@@ -28,11 +29,13 @@
 #include "ui/mainwindow/MainForm.h"
 #include "ui/options/OptionsForm.h"
 #include "ui/reports/HealthReportForm.h"
+#include "ui/theme/Theme.h"
 #include "ui/views/ItemGrid.h"
 #include "ui/views/ItemGridView.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <functional>
@@ -68,6 +71,9 @@ protected:
             GTEST_SKIP() << "TRELVANI_SCREENSHOTS is not set";
         QDir().mkpath(folder);
         UiDbTest::SetUp();
+        const bool dark = qEnvironmentVariable("TRELVANI_SCREENSHOT_THEME")
+                              .compare(QLatin1String("dark"), Qt::CaseInsensitive) == 0;
+        ThemeManager::instance().apply(dark ? ThemeChoice::Dark : ThemeChoice::Light);
         path = CreateTestDatabase();
         const std::vector<QPixmap> icons = BuiltInEntryIcons();
         const char* const titles[][4] = {{"Online banking", "ann.smith", "Bank", "bank.example"},
@@ -110,6 +116,12 @@ protected:
                         QStringLiteral("FAVICON_BLOB"));
         Session::Close();
         ASSERT_TRUE(Session::Open(path, QString::fromLatin1(kTestMasterPassword)));
+    }
+
+    void TearDown() override
+    {
+        ThemeManager::instance().apply(ThemeChoice::Light);
+        UiDbTest::TearDown();
     }
 
     std::vector<Shot> shots()
@@ -160,6 +172,11 @@ protected:
                  auto form = std::make_unique<THealthReport_frm>();
                  form->ShowReport(report);
                  return std::unique_ptr<QWidget>(std::move(form));
+             }},
+            {"message",
+             [] {
+                 return std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Trelvani"),
+                                                      GetLangText(58), QMessageBox::Yes | QMessageBox::No);
              }},
             {"import-preview",
              [import] {

@@ -35,7 +35,7 @@ public:
 void ApplyAppLook()
 {
     QApplication::setStyle(new TrelvaniStyle);
-    ThemeManager::instance().apply(ThemeChoice::Light);
+    ThemeManager::instance().apply(ReadThemeChoice());
     QApplication::setWindowIcon(ProgramIcon());
     InstallIconButtonNames();
     g_baseFont = QApplication::font();

@@ -22,7 +22,12 @@ TChangeDbPassword_frm::TChangeDbPassword_frm(QWidget* parent)
     eConfirmation = ui->eConfirmation;
     bOk = ui->bOk;
     bCancel = ui->bCancel;
-    ui->imgKey->setPixmap(CommandIcon(QStringLiteral("change-password")).pixmap(40, 40));
+    auto showKey = [this] {
+        ui->imgKey->setPixmap(CommandIcon(QStringLiteral("change-password")).pixmap(40, 40));
+    };
+    showKey();
+    // The picture is drawn once: again in the colours of a new theme.
+    connect(&ThemeManager::instance(), &ThemeManager::changed, this, showKey);
 
     for (QLineEdit* edit : {eOldPassword, eNewPassword, eConfirmation})
         connect(edit, &QLineEdit::textChanged, this, &TChangeDbPassword_frm::UpdateOkButton);

@@ -5,6 +5,7 @@
 #include "ui/common/AppLook.h"
 #include "ui/common/VersionInfo.h"
 #include "ui/common/WebLinks.h"
+#include "ui/theme/ThemeRole.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -17,7 +18,7 @@
 
 namespace {
 
-// A heading in the dark shadow colour above a thin light line.
+// A heading in a quiet grey above a thin line in the colour of the borders.
 QWidget* heading(const QString& text, QWidget* parent)
 {
     auto* box = new QWidget(parent);
@@ -28,14 +29,10 @@ QWidget* heading(const QString& text, QWidget* parent)
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::Shadow));
-    label->setPalette(palette);
+    SetThemeRole(label, ThemeRole::Heading);
     auto* line = new QFrame(box);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(Look::Border().name()));
+    SetThemeRole(line, ThemeRole::Rule);
     layout->addWidget(label);
     layout->addWidget(line);
     return box;

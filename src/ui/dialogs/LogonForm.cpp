@@ -14,6 +14,7 @@
 #include "ui/dialogs/KnownDatabases.h"
 #include "ui/dialogs/NewDatabaseForm.h"
 #include "ui/mainwindow/DatabaseSession.h"
+#include "ui/theme/ThemeRole.h"
 #include "ui/widgets/BrowseButton.h"
 #include "ui/widgets/LinkLabel.h"
 
@@ -58,9 +59,9 @@ TLogon_frm::TLogon_frm(QWidget* parent) : QDialog(parent)
     QFont headerFont = lHeaderTop->font();
     headerFont.setPixelSize(23);
     lHeaderTop->setFont(headerFont);
-    lHeaderTop->setStyleSheet(QStringLiteral("color: #800000;"));
+    SetThemeRole(lHeaderTop, ThemeRole::HeaderTitle);
     lVersion = new QLabel(LogonVersionText(), this);
-    lVersion->setStyleSheet(QStringLiteral("color: #7a7f86;"));
+    SetThemeRole(lVersion, ThemeRole::SecondaryText);
 
     cbLanguage = new QComboBox(this);
     cbLanguage->setMaxVisibleItems(20);
@@ -244,14 +245,15 @@ void TLogon_frm::showEvent(QShowEvent* event)
 
 void TLogon_frm::paintEvent(QPaintEvent* event)
 {
-    // The background picture: a warm header band over a white body.
+    // The background picture: a warm header band over the panel's body, in the theme's colours.
+    const ThemeColours& colours = CurrentColours();
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), colours.panel);
     QLinearGradient band(0, 0, 0, kHeaderHeight);
-    band.setColorAt(0, QColor(0xff, 0xf6, 0xee));
-    band.setColorAt(1, QColor(0xfb, 0xe3, 0xd0));
+    band.setColorAt(0, colours.headerBandTop);
+    band.setColorAt(1, colours.headerBandBottom);
     painter.fillRect(QRect(0, 0, width(), kHeaderHeight), band);
-    painter.fillRect(QRect(0, kHeaderHeight, width(), 2), Look::Accent());
+    painter.fillRect(QRect(0, kHeaderHeight, width(), 2), colours.accent);
     QDialog::paintEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/entry/EntryIcons.h"
 
 #include "app/Language.h"
+#include "ui/theme/ThemedIcon.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -62,5 +63,6 @@ QStringList BuiltInEntryIconNames()
 QIcon EntryButtonIcon(const char* name)
 {
     initResources();
-    return QIcon(QStringLiteral(":/entry-icons/buttons/%1.svg").arg(QLatin1String(name)));
+    // One ink: made light on a dark look, as the command icons are.
+    return ThemedSvgIcon(QStringLiteral(":/entry-icons/buttons/%1.svg").arg(QLatin1String(name)));
 }

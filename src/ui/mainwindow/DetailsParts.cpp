@@ -4,6 +4,7 @@
 #include "db/ItemListModel.h"
 #include "ui/common/AppLook.h"
 #include "ui/common/GuiGlobals.h"
+#include "ui/theme/ThemeRole.h"
 #include "ui/widgets/DragValueLabel.h"
 
 #include <QLabel>
@@ -22,9 +23,7 @@ QLabel* titleLabel(const QString& name, QWidget* parent)
     // The title is shown as typed: no accelerator characters, no markup.
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, QColor(0x00, 0x66, 0xcc));
-    label->setPalette(colours);
+    SetThemeRole(label, ThemeRole::DetailsTitle);
     return label;
 }
 
@@ -92,9 +91,7 @@ QLabel* captionLabel(const QString& name, QWidget* parent)
     // A long caption wraps instead of widening the panel.
     label->setWordWrap(true);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, QColor(0x60, 0x66, 0x6c));
-    label->setPalette(colours);
+    SetThemeRole(label, ThemeRole::FieldCaption);
     return label;
 }
 

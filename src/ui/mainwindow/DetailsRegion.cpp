@@ -16,6 +16,7 @@
 #include "ui/mainwindow/DetailsParts.h"
 #include "ui/mainwindow/NotesPreview.h"
 #include "ui/mainwindow/OneTimeCodePanel.h"
+#include "ui/theme/ThemeRole.h"
 #include "ui/widgets/DragValueLabel.h"
 #include "ui/widgets/LinkLabel.h"
 
@@ -44,10 +45,7 @@ QString shownNotes(const QString& notes)
 TDetailsRegion::TDetailsRegion(QWidget* parent) : QStackedWidget(parent)
 {
     setObjectName(QStringLiteral("DetailsRegion"));
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    setPalette(colours);
+    SetThemeRole(this, ThemeRole::Panel);
     buildEntryPanel();
     buildCardPanel();
     setMinimumWidth(100);
@@ -81,6 +79,9 @@ void TDetailsRegion::buildEntryPanel()
     memoComment->setReadOnly(true);
     memoComment->setFrameShape(QFrame::NoFrame);
     memoComment->setBackgroundVisible(false);
+    SetThemeRole(memoComment, ThemeRole::PanelText);
+    // The caption names the notes for a screen reader.
+    lNotes->setBuddy(memoComment);
     memoComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     bShowAllNotes = new QPushButton(pDetails);
     bShowAllNotes->setObjectName(QStringLiteral("bShowAllNotes"));

@@ -5,6 +5,7 @@
 #include "db/ItemListModel.h"
 #include "ui/common/AppLook.h"
 #include "ui/common/SecretClipboard.h"
+#include "ui/common/UiResources.h"
 #include "ui/dialogs/LogonForm.h"
 #include "ui/mainwindow/BrowserIntegration.h"
 #include "ui/mainwindow/DatabaseSession.h"
@@ -40,7 +41,9 @@ void CloseOpenDialogs()
 QIcon LockedProgramIcon()
 {
     const QIcon program = ProgramIcon();
-    const QIcon lock = CommandIcon(QStringLiteral("lock"));
+    // Drawn as it is, not tinted for a dark look: the badge under it is white in every theme.
+    InitUiResources();
+    const QIcon lock(QStringLiteral(":/ui/icons/lock.svg"));
     QIcon locked;
     for (int size : {16, 24, 32, 48, 64, 128}) {
         QPixmap pixmap = program.pixmap(size, size);

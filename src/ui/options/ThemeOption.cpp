@@ -30,6 +30,6 @@ void StoreSelectedTheme(const QComboBox* box)
     if (!data.isValid())
         return;
     const auto choice = ThemeChoice(data.toInt());
-    // Stored only for now: the windows take the dark colours in the change that follows.
     WriteThemeChoice(choice);
+    ThemeManager::instance().apply(choice);
 }

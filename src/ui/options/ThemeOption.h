@@ -7,5 +7,5 @@ class QComboBox;
 void TranslateThemeBox(QComboBox* box);
 // Selects the stored choice.
 void SelectStoredTheme(QComboBox* box);
-// Stores the selected choice.
+// Stores the selected choice and shows it at once in every open window.
 void StoreSelectedTheme(const QComboBox* box);

@@ -6,6 +6,8 @@
 #include "ui/ribbon/AppMenu.h"
 #include "ui/ribbon/QuickAccessBar.h"
 #include "ui/ribbon/RibbonGroup.h"
+#include "ui/ribbon/RibbonKeyTips.h"
+#include "ui/theme/ThemeStyleSheet.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -16,39 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString ribbonStyleSheet()
-{
-    const QString accent = Look::Accent().name();
-    const QString border = Look::Border().name();
-    return QStringLiteral(
-               "#MainRibbon { background: %3; }"
-               "#RibbonPanel { background: white; border-top: 1px solid %2; border-bottom: 1px solid %2; }"
-               "#RibbonPanel QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 2px "
-               "4px; "
-               "  background: transparent; color: #1f2328; }"
-               "#RibbonPanel QToolButton:hover { background: #fdf0e6; border-color: #f2c7a5; }"
-               "#RibbonPanel QToolButton:pressed, #RibbonPanel QToolButton:checked { background: #fadcc4; "
-               "  border-color: #e7a774; }"
-               "#RibbonPanel QToolButton:disabled { color: #9aa0a6; }"
-               "#RibbonPanel QToolButton[popupMode=\"1\"] { padding-right: 14px; }"
-               "#RibbonPanel QToolButton::menu-button { border: none; width: 14px; }"
-               "#RibbonGroupCaption { color: #6b7178; padding-bottom: 1px; }"
-               "#RibbonGroupSeparator { background: %2; }"
-               "#ApplicationButton { background: %1; color: white; border: none; padding: 4px 18px; "
-               "  font-weight: bold; }"
-               "#ApplicationButton:hover { background: #db6a22; }"
-               "#ApplicationButton:pressed { background: #a9470b; }"
-               "#rtHome { background: white; color: %1; border: 1px solid %2; border-bottom: none; "
-               "  padding: 4px 16px; margin-left: 4px; }"
-               "#tbQuickAccessToolbar QToolButton, #barTabArea QToolButton { border: 1px solid transparent; "
-               "  border-radius: 3px; padding: 1px 3px; background: transparent; }"
-               "#tbQuickAccessToolbar QToolButton:hover, #barTabArea QToolButton:hover { background: "
-               "#fdf0e6; "
-               "  border-color: #f2c7a5; }"
-               "#tbQuickAccessToolbar QToolButton:checked { background: #fadcc4; border-color: #e7a774; }")
-        .arg(accent, border, Look::Chrome().name());
-}
 
 QFrame* groupSeparator(QWidget* parent)
 {
@@ -64,7 +33,8 @@ TRibbonBar::TRibbonBar(TMainCommands& commands, QWidget* parent) : QWidget(paren
 {
     setObjectName(QStringLiteral("MainRibbon"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(ribbonStyleSheet());
+    setStyleSheet(RibbonStyleSheet(CurrentColours()));
+    connect(&ThemeManager::instance(), &ThemeManager::changed, this, &TRibbonBar::restyle);
 
     // Quick access toolbar, in its designed order; three of its commands start hidden.
     tbQuickAccessToolbar = new QuickAccessBar(this);
@@ -182,6 +152,7 @@ TRibbonBar::TRibbonBar(TMainCommands& commands, QWidget* parent) : QWidget(paren
     m_layout->addWidget(m_tabRow);
     m_layout->addWidget(m_panel);
     updateToolbarCommands();
+    KeyTips = new RibbonKeyTips(this);
 }
 
 void TRibbonBar::TranslateForm()
@@ -337,8 +308,13 @@ void TRibbonBar::changeEvent(QEvent* event)
         return;
     // Widgets that the style sheet gave a font keep its size when the application font changes (touch
     // mode on and off): setting the sheet again gives them the new one.
-    m_restyling = true;
-    setStyleSheet(ribbonStyleSheet());
-    m_restyling = false;
+    restyle();
     fitPanelHeight();
+}
+
+void TRibbonBar::restyle()
+{
+    m_restyling = true;
+    setStyleSheet(RibbonStyleSheet(CurrentColours()));
+    m_restyling = false;
 }

@@ -9,6 +9,7 @@ class QMenu;
 class QToolButton;
 class QuickAccessBar;
 class RibbonGroup;
+class RibbonKeyTips;
 class TMainCommands;
 
 // The ribbon of the main window: the "File" application button with its menu, the tab "Home" with
@@ -31,6 +32,8 @@ public:
     QuickAccessBar* tbQuickAccessToolbar = nullptr;
     AppMenu* appmenuPellora = nullptr;
     QWidget* barTabArea = nullptr;
+    // Alt alone shows a key over every command.
+    RibbonKeyTips* KeyTips = nullptr;
 
     // The ribbon's own commands (its context menu and the end of the quick access toolbar).
     QAction* ShowToolbarBelow = nullptr;
@@ -54,6 +57,8 @@ protected:
 private:
     void fitGroups();
     void fitPanelHeight();
+    // The style sheet again, in the colours and font in use.
+    void restyle();
     // The width the four groups take unfolded at their present density.
     int groupsWidth() const;
     void updateToolbarCommands();

@@ -1,6 +1,7 @@
 #include "ui/theme/Theme.h"
 
 #include "ui/theme/DesktopColorScheme.h"
+#include "ui/theme/ThemeRole.h"
 
 #include <QApplication>
 
@@ -54,5 +55,7 @@ void ThemeManager::show(bool dark)
     m_applied = true;
     m_dark = dark;
     QApplication::setPalette(PaletteOf(colours()));
+    // Widgets with colours of their own keep them over an application palette: they take the new ones.
+    ApplyThemeRoles();
     Q_EMIT changed();
 }

@@ -43,6 +43,9 @@ ThemeColours makeLight()
     c.pressedBorder = QColor(0xe7, 0xa7, 0x74);
     c.focusFrame = c.highlight;
     c.detailsValue = QColor(0x00, 0x66, 0xcc);
+    c.fieldCaption = QColor(0x60, 0x66, 0x6c);
+    c.groupCaption = QColor(0x6b, 0x71, 0x78);
+    c.heading = c.shadow;
     c.headerTitle = QColor(0x80, 0x00, 0x00);
     c.headerBandTop = QColor(0xff, 0xf6, 0xee);
     c.headerBandBottom = QColor(0xfb, 0xe3, 0xd0);
@@ -88,6 +91,9 @@ ThemeColours makeDark()
     c.pressedBorder = QColor(0xb0, 0x6a, 0x36);
     c.focusFrame = c.accent;
     c.detailsValue = QColor(0x6c, 0xb0, 0xff);
+    c.fieldCaption = c.caption;
+    c.groupCaption = c.caption;
+    c.heading = c.caption;
     c.headerTitle = QColor(0xf2, 0xa5, 0x8a);
     c.headerBandTop = QColor(0x3a, 0x2a, 0x20);
     c.headerBandBottom = QColor(0x2b, 0x24, 0x21);
@@ -170,6 +176,9 @@ std::vector<ColourPair> ColourPairsOf(const ThemeColours& c)
         {"TextOnHover", c.text, c.hover, kTextContrast},
         {"TextOnPressed", c.text, c.pressed, kTextContrast},
         {"DetailsValueOnPanel", c.detailsValue, c.panel, kTextContrast},
+        {"FieldCaptionOnPanel", c.fieldCaption, c.panel, kTextContrast},
+        {"GroupCaptionOnPanel", c.groupCaption, c.panel, kTextContrast},
+        {"HeadingOnWindow", c.heading, c.window, kTextContrast},
         {"HeaderTitleOnBandTop", c.headerTitle, c.headerBandTop, kTextContrast},
         {"HeaderTitleOnBandBottom", c.headerTitle, c.headerBandBottom, kTextContrast},
         {"CaptionOnBandTop", c.caption, c.headerBandTop, kTextContrast},

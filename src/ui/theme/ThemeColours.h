@@ -39,7 +39,10 @@ struct ThemeColours
     QColor pressed; // a ribbon button pressed or checked
     QColor pressedBorder;
     QColor focusFrame;    // the frame of a focused ribbon or toolbar button
-    QColor detailsValue;  // the values of the details panel
+    QColor detailsValue;  // the values and the title of the details panel
+    QColor fieldCaption;  // the captions of the details panel's values
+    QColor groupCaption;  // the captions under the ribbon's groups
+    QColor heading;       // the headings of the About window
     QColor headerTitle;   // the product name in the logon header
     QColor headerBandTop; // the logon header's band, top to bottom
     QColor headerBandBottom;

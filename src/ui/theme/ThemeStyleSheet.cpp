@@ -38,7 +38,7 @@ QString RibbonStyleSheet(const ThemeColours& c)
     const std::pair<const char*, QColor> named[] = {
         {"@focus", c.focusFrame},
         {"@disabled", c.disabledText},
-        {"@caption", c.caption},
+        {"@caption", c.groupCaption},
         {"@buttonText", c.accentButtonText},
         {"@buttonHover", c.accentButtonHover},
         {"@buttonPressed", c.accentButtonPressed},

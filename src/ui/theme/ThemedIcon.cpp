@@ -97,7 +97,9 @@ QByteArray TintedSvg(const QByteArray& svg, const QColor& background)
     const QRegularExpressionMatch match = ink.match(text);
     if (!match.hasMatch())
         return svg;
-    const QColor readable = InkReadableOn(QColor(match.captured(2)), background, kGraphicsContrast);
+    // The icons draw lines one pixel wide, which smoothing at small sizes makes fainter than their ink:
+    // the ink takes the contrast of text, so that the lines drawn still stand out by that of graphics.
+    const QColor readable = InkReadableOn(QColor(match.captured(2)), background, kTextContrast);
     text.replace(match.capturedStart(2), match.capturedLength(2), readable.name());
     return text.toUtf8();
 }

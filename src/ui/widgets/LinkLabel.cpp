@@ -1,5 +1,7 @@
 #include "ui/widgets/LinkLabel.h"
 
+#include "ui/theme/ThemeRole.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -7,9 +9,7 @@ LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, colours.color(QPalette::Link));
-    setPalette(colours);
+    SetThemeRole(this, ThemeRole::Link);
 }
 
 void LinkLabel::setUnderlined(bool on)
