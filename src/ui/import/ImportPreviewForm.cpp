@@ -26,6 +26,8 @@ QTableWidget* makeTable(const QStringList& captions, QWidget* parent)
     table->verticalHeader()->hide();
     table->horizontalHeader()->setStretchLastSection(true);
     table->setWordWrap(false);
+    // Tab goes on to the next control; the arrows move within the list.
+    table->setTabKeyNavigation(false);
     return table;
 }
 
@@ -67,6 +69,7 @@ TImportPreview_frm::TImportPreview_frm(const QString& path, const ImportReport& 
     tvItems = makeTable({GetLangText(25), GetLangText(26), GetLangText(27), GetLangText(28), GetLangText(30)},
                         this);
     tvItems->setObjectName(QStringLiteral("tvItems"));
+    tvItems->setAccessibleName(GetLangText(914));
     for (const ImportItem& item : report.imported) {
         const QString password = item.card                 ? GetLangText(439)
                                  : item.password.isEmpty() ? QString()
@@ -85,6 +88,7 @@ TImportPreview_frm::TImportPreview_frm(const QString& path, const ImportReport& 
     tvLeftOut =
         makeTable({GetLangTextFmt(456, QString()).trimmed(), GetLangText(25), GetLangText(450)}, this);
     tvLeftOut->setObjectName(QStringLiteral("tvLeftOut"));
+    tvLeftOut->setAccessibleName(GetLangText(915));
     for (const auto* list : {&report.skipped, &report.duplicates})
         for (const SkippedItem& item : *list)
             addRow(tvLeftOut, {lineOf(item.line), item.title, item.reason});

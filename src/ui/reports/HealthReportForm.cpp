@@ -29,6 +29,9 @@ THealthReport_frm::THealthReport_frm(QWidget* parent) : QDialog(parent)
     tvFindings->verticalHeader()->hide();
     tvFindings->horizontalHeader()->setStretchLastSection(true);
     tvFindings->setSortingEnabled(true);
+    // Tab goes on to OK; the arrows move within the list.
+    tvFindings->setTabKeyNavigation(false);
+    tvFindings->setAccessibleName(GetLangText(913));
     connect(tvFindings, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { Q_EMIT openEntryRequested(KeyOfRow(row)); });
     layout->addWidget(tvFindings, 1);

@@ -117,6 +117,8 @@ void RibbonButton::updateCaption()
     // Every caption takes two lines, so that the icons of a group stand in one row.
     const QString caption = WrapCaption(defaultAction()->iconText(), fontMetrics(), m_captionWidth);
     setText(caption);
+    // A screen reader says the caption as one line.
+    setAccessibleName(defaultAction()->iconText());
 }
 
 RibbonGroup::RibbonGroup(const QString& name, QWidget* parent) : QWidget(parent)

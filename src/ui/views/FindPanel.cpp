@@ -12,6 +12,8 @@ FindPanel::FindPanel(QWidget* parent) : QLineEdit(parent)
 void FindPanel::TranslateForm()
 {
     setPlaceholderText(GetLangText(246));
+    // The hint goes away with the first letter typed: a screen reader needs a name that stays.
+    setAccessibleName(GetLangText(910));
 }
 
 void FindPanel::keyPressEvent(QKeyEvent* event)

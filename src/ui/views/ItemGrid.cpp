@@ -122,6 +122,9 @@ void TItemGrid::TranslateForm()
     LevelTabs->setTabText(CreditCards, GetLangText(227));
     cxgPelloraDBTableView1->TranslateForm();
     cxgPelloraDBTableView2->TranslateForm();
+    // A screen reader names each list as its tab does.
+    cxgPelloraDBTableView1->setAccessibleName(GetLangText(226));
+    cxgPelloraDBTableView2->setAccessibleName(GetLangText(227));
     FindPanel1->TranslateForm();
     FindPanel2->TranslateForm();
 }

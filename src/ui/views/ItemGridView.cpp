@@ -38,6 +38,8 @@ ItemGridView::ItemGridView(const QString& name, const std::vector<ViewColumn>& c
     setFrameShape(QFrame::NoFrame);
     setAlternatingRowColors(false);
     setSortingEnabled(true);
+    // Tab leaves the list for the next control, as in every other window; the arrows move within it.
+    setTabKeyNavigation(false);
     setTextElideMode(Qt::ElideRight);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalHeader()->hide();
