@@ -29,6 +29,8 @@
 #include "ui/mainwindow/MainForm.h"
 #include "ui/options/OptionsForm.h"
 #include "ui/reports/HealthReportForm.h"
+#include "ui/ribbon/RibbonBar.h"
+#include "ui/ribbon/RibbonKeyTips.h"
 #include "ui/theme/Theme.h"
 #include "ui/views/ItemGrid.h"
 #include "ui/views/ItemGridView.h"
@@ -209,6 +211,12 @@ protected:
         QApplication::processEvents();
         window.resize(defaultSize);
         save(&window, prefix + QStringLiteral("-default.png"));
+        if (focus == QLatin1String("entries")) {
+            // The keys over the ribbon's commands, as Alt shows them.
+            window.MainRibbon->KeyTips->show();
+            save(&window, prefix + QStringLiteral("-keytips.png"));
+            window.MainRibbon->KeyTips->hide();
+        }
         window.resize(window.minimumSizeHint().expandedTo(window.minimumSize()));
         save(&window, prefix + QStringLiteral("-smallest.png"));
         if (focus == QLatin1String("group"))

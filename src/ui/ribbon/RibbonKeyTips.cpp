@@ -130,10 +130,21 @@ void RibbonKeyTips::show()
         label->setMargin(1);
         label->adjustSize();
         label->resize(qMax(label->width(), label->height()), label->height());
-        // Under the middle of the button, inside the window.
-        const QRect face(buttons[i]->mapTo(window, QPoint(0, 0)), buttons[i]->size());
-        QPoint at(face.center().x() - label->width() / 2, face.bottom() - label->height() + 2);
+        // At the lower right corner of the icon, where it covers no caption.
+        QToolButton* button = buttons[i];
+        const QRect face(button->mapTo(window, QPoint(0, 0)), button->size());
+        const QSize icon = button->icon().isNull() ? QSize(0, 0) : button->iconSize();
+        QPoint at;
+        if (button->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
+            at = QPoint(face.center().x() + icon.width() / 2 - label->width() / 2,
+                        face.top() + 4 + icon.height() - label->height());
+        else if (!icon.isEmpty())
+            at = QPoint(face.left() + 3 + icon.width() - label->width() / 2,
+                        face.bottom() - label->height() / 2);
+        else
+            at = QPoint(face.center().x() - label->width() / 2, face.bottom() - label->height() / 2);
         at.setX(qBound(0, at.x(), window->width() - label->width()));
+        at.setY(qBound(0, at.y(), window->height() - label->height()));
         label->move(at);
         label->show();
         label->raise();

@@ -97,9 +97,10 @@ QByteArray TintedSvg(const QByteArray& svg, const QColor& background)
     const QRegularExpressionMatch match = ink.match(text);
     if (!match.hasMatch())
         return svg;
-    // The icons draw lines one pixel wide, which smoothing at small sizes makes fainter than their ink:
-    // the ink takes the contrast of text, so that the lines drawn still stand out by that of graphics.
-    const QColor readable = InkReadableOn(QColor(match.captured(2)), background, kTextContrast);
+    // The icons draw lines one pixel wide, which smoothing at small sizes makes much fainter than their
+    // ink: the ink takes the contrast of small text at its best (7:1), so that the lines as drawn still
+    // stand out by that of graphics.
+    const QColor readable = InkReadableOn(QColor(match.captured(2)), background, 7.0);
     text.replace(match.capturedStart(2), match.capturedLength(2), readable.name());
     return text.toUtf8();
 }
