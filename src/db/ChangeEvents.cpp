@@ -209,13 +209,20 @@ ChangeListener::ChangeListener(DbConnection& connection, std::function<void()> w
         m_callback->release();
         throw;
     }
-    // The wait belongs to this attachment: it goes before the attachment does.
-    connection.addBeforeDetach(this, [this] { cancel(); });
+    // The wait belongs to this attachment: it goes before the attachment does, and then the listener
+    // no longer touches the connection (which may be gone before the listener is).
+    connection.addBeforeDetach(this, [this] {
+        cancel();
+        m_connection.removeBeforeDetach(this);
+        m_registered = false;
+    });
+    m_registered = true;
 }
 
 ChangeListener::~ChangeListener()
 {
-    m_connection.removeBeforeDetach(this);
+    if (m_registered)
+        m_connection.removeBeforeDetach(this);
     m_callback->stopWaking();
     cancel();
     m_callback->release();

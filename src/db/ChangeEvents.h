@@ -61,4 +61,5 @@ private:
     void* m_events = nullptr; // Firebird::IEvents
     std::unique_ptr<unsigned char[]> m_counts;
     unsigned m_length = 0;
+    bool m_registered = false; // the connection knows to cancel the wait before it detaches
 };

@@ -19,6 +19,7 @@
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -208,6 +209,18 @@ TEST_F(ChangeEventsTest, ADetachEndsTheWaitAndANewListenerSeesTheNewAttachment)
     ChangeListener again(mine(), [] {});
     run(other, QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE) values (1, 'seen')"));
     EXPECT_TRUE(arrived(again).entries);
+}
+
+TEST_F(ChangeEventsTest, AListenerMayOutliveItsConnection)
+{
+    ASSERT_TRUE(open());
+    auto connection = std::make_unique<DbConnection>();
+    connect(*connection);
+    ChangeListener listener(*connection, [] {});
+    // The program's data module goes before its window's watcher does.
+    connection.reset();
+    EXPECT_FALSE(listener.listening());
+    EXPECT_FALSE(listener.take().entries);
 }
 
 TEST_F(ChangeEventsTest, DroppedTriggersAreMissedAndMadeAgainAtTheNextOpening)

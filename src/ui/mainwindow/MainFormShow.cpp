@@ -10,6 +10,7 @@
 #include "ui/dialogs/KnownDatabases.h"
 #include "ui/dialogs/NewDatabaseForm.h"
 #include "ui/mainwindow/DatabaseSession.h"
+#include "ui/mainwindow/LiveRefresh.h"
 #include "ui/mainwindow/Locking.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/QuickFilterPanel.h"
@@ -113,7 +114,9 @@ void TMainFormQV_frm::closeEvent(QCloseEvent* event)
     hide();
     QApplication::processEvents();
     QApplication::restoreOverrideCursor();
-    // Nothing decrypted outlives the window; the database is committed and closed.
+    // Nothing decrypted outlives the window; the database is committed and closed, and nothing waits
+    // for its events any more.
+    LiveRefresh->Stop();
     qryPellora->close();
     qryPelloraCard->close();
     Session::Close();
