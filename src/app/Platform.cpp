@@ -11,7 +11,15 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 
+#include <algorithm>
+#include <cerrno>
 #include <stdexcept>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -192,4 +200,16 @@ qint64 FileSizeOf(const QString& path)
     if (!info.exists() || info.isDir())
         return 0;
     return info.size();
+}
+
+void LowerCurrentThreadPriority()
+{
+#ifdef Q_OS_LINUX
+    // On Linux the nice value belongs to the thread, not to the whole process.
+    const id_t thread = id_t(::syscall(SYS_gettid));
+    errno = 0;
+    const int current = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0)
+        ::setpriority(PRIO_PROCESS, thread, std::min(current + 10, 19));
+#endif
 }

@@ -26,6 +26,11 @@ QString WindowsStartupFile();
 // Always false here: the platform has no such version rule.
 bool IsVistaOrLater();
 
+// Lets the calling thread yield the processor to the program's other threads (a window's) when the
+// cores are busy; it still runs at full speed on idle cores. Nothing happens where the platform has no
+// such setting.
+void LowerCurrentThreadPriority();
+
 // Copies all bytes of source over target (created or replaced). Throws std::runtime_error on failure.
 void CopyFileContents(const QString& source, const QString& target);
 // Size of a file in bytes; 0 when it does not exist or is a folder.

@@ -1,5 +1,6 @@
 #include "db/DecryptionCache.h"
 
+#include "app/Platform.h"
 #include "security/FieldCipher.h"
 
 #include <algorithm>
@@ -95,8 +96,13 @@ void DecryptionCache::start(int threads, std::function<void()> onFinished)
 void DecryptionCache::addThreads(int threads)
 {
     m_running.fetch_add(threads);
-    for (int i = 0; i < threads; ++i)
-        m_threads.emplace_back([this] { work(); });
+    for (int i = 0; i < threads; ++i) {
+        m_threads.emplace_back([this, low = m_lowPriority] {
+            if (low)
+                LowerCurrentThreadPriority();
+            work();
+        });
+    }
 }
 
 bool DecryptionCache::claimAndDecrypt(size_t index)

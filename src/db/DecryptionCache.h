@@ -35,6 +35,8 @@ public:
     void start(int threads, std::function<void()> onFinished);
     // More threads for the same work; only before endRows().
     void addThreads(int threads);
+    // The threads started from now on yield the processor to the program's other threads (a window's).
+    void setBackgroundPriority(bool on) { m_lowPriority = on; }
     QString value(int row, int column);
     // The decrypted text only when it is ready; never decrypts on the caller's thread.
     bool tryValue(int row, int column, QString* text) const;
@@ -90,6 +92,7 @@ private:
     std::atomic<bool> m_cancel{false};
     std::atomic<int> m_running{0};
     std::function<void()> m_onFinished;
+    bool m_lowPriority = false;
     std::vector<std::thread> m_threads;
     // Wakes threads waiting for rows to be added, and a caller waiting for the last cells.
     std::mutex m_waitMutex;

@@ -145,6 +145,8 @@ void ItemListModel::startDecryption(const QStringList& columns)
     const int calcCount = int(m_definition.calc.size());
     m_rows.columns = columns;
     m_cache = std::make_unique<DecryptionCache>(calcCount, prepareColumns(columns), m_key);
+    // A window's list: what the user does comes before the rows nobody looks at yet.
+    m_cache->setBackgroundPriority(bool(m_prepareBackground));
     const quint64 generation = m_generation;
     // While the select fetches, one core is left to it, so that the next rows come no later.
     m_cache->start(threads() > 1 ? threads() - 1 : threads(), [this, generation] {

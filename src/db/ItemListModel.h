@@ -49,6 +49,7 @@ public:
     // Opens load in the background: open() returns with the first page of rows and the rest arrive as
     // rows inserted at the end, page by page, while the select runs (the quick filter keeps only its
     // rows as they come). The search for entries sharing a password still reads every row first.
+    // Its decryption threads then yield the processor to the window's thread when the cores are busy.
     void setBackgroundLoader(PrepareLoader prepare) { m_prepareBackground = std::move(prepare); }
     // Rows per page handed over while the select runs (the first page holds at most 100).
     void setPageSize(int rows) { m_pageSize = rows < 1 ? 1 : rows; }
