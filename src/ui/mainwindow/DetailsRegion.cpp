@@ -144,6 +144,8 @@ bool TDetailsRegion::showsCards() const
 void TDetailsRegion::TranslateForm()
 {
     bShowPassword->setText(GetLangText(34));
+    lUsername->setFieldName(GetLangText(26));
+    lPassword->setFieldName(GetLangText(27));
     bUsernameToClipboard->setToolTip(GetLangText(49));
     bPasswordToClipboard->setToolTip(GetLangText(50));
     lNotes->setText(GetLangText(31) + QLatin1Char(':'));

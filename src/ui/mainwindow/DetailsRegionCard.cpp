@@ -110,8 +110,10 @@ void TDetailsRegion::translateCardPanel()
     bShowSecurityCode->setText(GetLangText(34));
     for (const Value& value : m_cardValues) {
         value.button->setToolTip(GetLangText(310));
-        if (value.caption)
+        if (value.caption) {
             value.caption->setText(GetLangText(value.captionId) + QLatin1Char(':'));
+            value.label->setFieldName(GetLangText(value.captionId));
+        }
     }
 }
 

@@ -1,15 +1,63 @@
 #include "ui/widgets/DragValueLabel.h"
 
+#include "app/Language.h"
+#include "db/ListDefinition.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
 
+namespace {
+
+// Names a value label to a screen reader by its field, and a masked value as hidden, not as dots.
+class ValueLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit ValueLabelAccessible(DragValueLabel* label) : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return static_cast<const DragValueLabel*>(widget())->spokenText();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface* valueLabelAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("DragValueLabel") && object && object->isWidgetType())
+        return new ValueLabelAccessible(static_cast<DragValueLabel*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 DragValueLabel::DragValueLabel(QWidget* parent) : QLabel(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(valueLabelAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::NoTextInteraction);
     setCursor(Qt::OpenHandCursor);
+}
+
+QString DragValueLabel::spokenText() const
+{
+    const QString mask = MaskText();
+    const QString shown = text();
+    const bool masked = !shown.isEmpty() && !mask.isEmpty() && shown.count(mask.at(0)) == shown.size();
+    const QString value = masked ? GetLangText(904) : shown;
+    if (m_fieldName.isEmpty())
+        return value;
+    return m_fieldName + QStringLiteral(": ") + value;
 }
 
 QMimeData* DragValueLabel::MakeDragData(const QString& value)

@@ -14,6 +14,13 @@ public:
 
     // Gives the value to drag; an empty value starts no drag.
     void setDragValue(std::function<QString()> value) { m_value = std::move(value); }
+    // The field the value belongs to: a screen reader says it before the value, and "hidden" for a
+    // value shown masked.
+    void setFieldName(const QString& name) { m_fieldName = name; }
+    QString fieldName() const { return m_fieldName; }
+    // What a screen reader says for the label.
+    QString spokenText() const;
+
     // The value a drag started now would carry.
     QString dragValue() const { return m_value && !text().isEmpty() ? m_value() : QString(); }
     // The payload a drag of this label carries (also for tests).
@@ -30,6 +37,7 @@ protected:
 
 private:
     std::function<QString()> m_value;
+    QString m_fieldName;
     QPoint m_pressedAt;
     bool m_pressed = false;
 };
