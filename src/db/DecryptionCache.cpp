@@ -214,6 +214,17 @@ void DecryptionCache::waitUntilFinished()
     m_threadsDone.wait(lock, [this] { return finished() || m_running.load() == 0; });
 }
 
+void DecryptionCache::dropStored()
+{
+    if (!finished())
+        return;
+    const size_t published = m_published.load(std::memory_order_acquire);
+    for (size_t index = 0; index < published; ++index) {
+        if (m_active[index % size_t(m_columns)])
+            cell(index).stored = QString();
+    }
+}
+
 void DecryptionCache::wipe()
 {
     const size_t published = m_published.load(std::memory_order_acquire);

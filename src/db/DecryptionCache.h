@@ -44,6 +44,8 @@ public:
     // Decrypts the row's pending cells on the caller's thread and waits for those a background thread
     // is on.
     void waitForRow(int row);
+    // Once finished: lets go of the stored values of the decrypted columns, whose texts are kept.
+    void dropStored();
     // Blocks until every active cell is decrypted (the background threads keep working meanwhile).
     // Only after endRows().
     void waitUntilFinished();

@@ -69,6 +69,7 @@ void ItemListModel::close()
     m_rows = RowSet();
     m_columns.clear();
     m_calcSource.clear();
+    m_calcDropped.clear();
     clearLazy();
     m_key.fill(QChar(0));
     m_key.clear();
@@ -144,6 +145,7 @@ void ItemListModel::startDecryption(const QStringList& columns)
 {
     const int calcCount = int(m_definition.calc.size());
     m_rows.columns = columns;
+    m_calcDropped.assign(size_t(calcCount), false);
     m_cache = std::make_unique<DecryptionCache>(calcCount, prepareColumns(columns), m_key);
     // A window's list: what the user does comes before the rows nobody looks at yet.
     m_cache->setBackgroundPriority(bool(m_prepareBackground));
@@ -153,11 +155,30 @@ void ItemListModel::startDecryption(const QStringList& columns)
         QMetaObject::invokeMethod(
             this,
             [this, generation] {
-                if (generation == m_generation)
+                if (generation == m_generation) {
+                    dropDecryptedSources();
                     Q_EMIT decryptionFinished();
+                }
             },
             Qt::QueuedConnection);
     });
+}
+
+void ItemListModel::dropDecryptedSources()
+{
+    if (!m_cache || !m_cache->finished() || m_loading)
+        return;
+    m_cache->dropStored();
+    for (size_t calc = 0; calc < m_calcSource.size(); ++calc) {
+        const int source = m_calcSource[calc];
+        const CalcColumn& column = m_definition.calc[calc];
+        const bool active = source >= 0 && (m_passVisible || !column.masked || m_decryptMasked);
+        if (!active || m_calcDropped[calc])
+            continue;
+        for (QVariantList& row : m_rows.rows)
+            row[source] = QVariant();
+        m_calcDropped[calc] = true;
+    }
 }
 
 void ItemListModel::finishDecryption()
@@ -664,6 +685,10 @@ QString ItemListModel::decryptedValue(int row, const QString& storedColumn) cons
 {
     if (row < 0 || row >= rowCount() || columnOf(storedColumn) < 0)
         return QString();
+    for (size_t calc = 0; calc < m_calcDropped.size(); ++calc) {
+        if (m_calcDropped[calc] && m_definition.calc[calc].source == storedColumn && m_cache)
+            return m_cache->value(row, int(calc));
+    }
     return DecryptText(value(row, storedColumn).toString(), m_key);
 }
 

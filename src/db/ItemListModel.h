@@ -143,6 +143,9 @@ private:
     void takeRows(const std::shared_ptr<LoadJob>& job, bool insideReset);
     void startDecryption(const QStringList& columns);
     void finishDecryption();
+    // Once every row is decrypted: the encrypted values behind the decrypted columns go, as the texts
+    // answer for them (about a third of what a row of entries holds).
+    void dropDecryptedSources();
     // Stops a background load and waits for its thread.
     void stopLoading();
     // The model's columns for a select of these columns; which calculated columns are decrypted.
@@ -177,9 +180,10 @@ private:
     bool m_passVisible = false;
     RowSet m_rows;
     QStringList m_columns;
-    std::vector<int> m_calcSource; // stored column index of each calculated column, -1 when absent
-    std::vector<int> m_calcLazy;   // for a source left out of the select: its lazy column, else -1
-    QStringList m_lazyColumns;     // blob columns the select left out, shown after the stored ones
+    std::vector<int> m_calcSource;   // stored column index of each calculated column, -1 when absent
+    std::vector<bool> m_calcDropped; // whose stored values went once decrypted
+    std::vector<int> m_calcLazy;     // for a source left out of the select: its lazy column, else -1
+    QStringList m_lazyColumns;       // blob columns the select left out, shown after the stored ones
     mutable std::vector<QHash<int, QVariant>> m_lazyCells; // per lazy column: row → value read
     mutable QHash<qint64, QString> m_lazyPlain;            // row * calc count + calc → decrypted text
     std::unique_ptr<DecryptionCache> m_cache;

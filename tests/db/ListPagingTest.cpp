@@ -113,6 +113,23 @@ TEST_F(ListPagingTest, PagesArriveAtTheEndInOrderWithNoRowTwiceAndNoneLost)
     }
 }
 
+TEST_F(ListPagingTest, OnceDecryptedTheEncryptedValuesGoAndTheDecryptedOnesAnswerForThem)
+{
+    std::unique_ptr<ItemListModel> list = pagedList(50);
+    QSignalSpy decrypted(list.get(), &ItemListModel::decryptionFinished);
+    list->open(GetDbKey());
+    ASSERT_TRUE(waitUntilLoaded(*list));
+    ASSERT_TRUE(decrypted.wait(60000) || decrypted.count() == 1);
+    // The user name is decrypted in the background; the password stays masked and encrypted.
+    const int row = 7;
+    const int key = list->key(row);
+    EXPECT_FALSE(list->value(row, QStringLiteral("USERNAME")).isValid());
+    EXPECT_TRUE(list->value(row, QStringLiteral("PASS")).isValid());
+    EXPECT_EQ(list->decryptedValue(row, QStringLiteral("USERNAME")), QStringLiteral("user%1").arg(key));
+    EXPECT_EQ(list->decryptedValue(row, QStringLiteral("PASS")), QStringLiteral("pw%1").arg(key));
+    EXPECT_EQ(list->text(row, QStringLiteral("USERNAME_CALC")), QStringLiteral("user%1").arg(key));
+}
+
 TEST_F(ListPagingTest, AQuickFilterKeepsItsRowsAsThePagesCome)
 {
     std::unique_ptr<ItemListModel> whole(CreateEntryListModel(nullptr));
