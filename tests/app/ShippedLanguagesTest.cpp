@@ -46,8 +46,10 @@ struct CountCase
 {
     const char* file;
     qint64 count;
-    const char* items; // the status bar's count of rows
-    const char* days;  // the days left before a password expires
+    const char* items;   // the status bar's count of rows
+    const char* days;    // the days left before a password expires
+    const char* others;  // the connections that keep a database from being used alone
+    const char* history; // the first sentence of the question before clearing the password history
 };
 
 void PrintTo(const CountCase& c, std::ostream* os)
@@ -70,22 +72,40 @@ TEST_P(ShippedCountTexts, TakeTheSingularOrPluralOfTheirLanguage)
     // The clipboard countdown: the singular only for one second.
     EXPECT_EQ(GetLangTextCount(523, 247, c.count) == GetLangTextFmt(523, QString::number(c.count)),
               c.count == 1);
+    EXPECT_EQ(GetLangTextCount(883, 884, c.count), QString::fromUtf8(c.others));
+    const QString question =
+        GetLangTextArgs(460, {GetLangTextCount(559, 560, c.count), GetLangTextCount(561, 562, c.count)});
+    EXPECT_EQ(question.section(QLatin1Char('.'), 0, 0), QString::fromUtf8(c.history));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, ShippedCountTexts,
-    testing::Values(CountCase{"english.dat", 0, "0 items", "(in 0 days)"},
-                    CountCase{"english.dat", 1, "1 item", "(in 1 day)"},
-                    CountCase{"english.dat", 2, "2 items", "(in 2 days)"},
-                    CountCase{"english.dat", 21, "21 items", "(in 21 days)"},
-                    CountCase{"german.dat", 0, "0 Einträge", "(in 0 Tagen)"},
-                    CountCase{"german.dat", 1, "1 Eintrag", "(in 1 Tag)"},
-                    CountCase{"german.dat", 2, "2 Einträge", "(in 2 Tagen)"},
-                    CountCase{"german.dat", 21, "21 Einträge", "(in 21 Tagen)"},
-                    CountCase{"swedish.dat", 0, "0 poster", "(om 0 dagar)"},
-                    CountCase{"swedish.dat", 1, "1 post", "(om 1 dag)"},
-                    CountCase{"swedish.dat", 2, "2 poster", "(om 2 dagar)"},
-                    CountCase{"swedish.dat", 21, "21 poster", "(om 21 dagar)"}),
+    testing::Values(
+        CountCase{"english.dat", 0, "0 items", "(in 0 days)", "0 other connections use it now",
+                  "The password history holds 0 earlier passwords of 0 entries"},
+        CountCase{"english.dat", 1, "1 item", "(in 1 day)", "1 other connection uses it now",
+                  "The password history holds 1 earlier password of 1 entry"},
+        CountCase{"english.dat", 2, "2 items", "(in 2 days)", "2 other connections use it now",
+                  "The password history holds 2 earlier passwords of 2 entries"},
+        CountCase{"english.dat", 21, "21 items", "(in 21 days)", "21 other connections use it now",
+                  "The password history holds 21 earlier passwords of 21 entries"},
+        CountCase{"german.dat", 0, "0 Einträge", "(in 0 Tagen)", "0 andere Verbindungen nutzen sie gerade",
+                  "Der Passwortverlauf enthält 0 frühere Passwörter von 0 Einträgen"},
+        CountCase{"german.dat", 1, "1 Eintrag", "(in 1 Tag)", "1 andere Verbindung nutzt sie gerade",
+                  "Der Passwortverlauf enthält 1 früheres Passwort von 1 Eintrag"},
+        CountCase{"german.dat", 2, "2 Einträge", "(in 2 Tagen)", "2 andere Verbindungen nutzen sie gerade",
+                  "Der Passwortverlauf enthält 2 frühere Passwörter von 2 Einträgen"},
+        CountCase{"german.dat", 21, "21 Einträge", "(in 21 Tagen)",
+                  "21 andere Verbindungen nutzen sie gerade",
+                  "Der Passwortverlauf enthält 21 frühere Passwörter von 21 Einträgen"},
+        CountCase{"swedish.dat", 0, "0 poster", "(om 0 dagar)", "0 andra anslutningar använder den nu",
+                  "Lösenordshistoriken innehåller 0 tidigare lösenord för 0 poster"},
+        CountCase{"swedish.dat", 1, "1 post", "(om 1 dag)", "1 annan anslutning använder den nu",
+                  "Lösenordshistoriken innehåller 1 tidigare lösenord för 1 post"},
+        CountCase{"swedish.dat", 2, "2 poster", "(om 2 dagar)", "2 andra anslutningar använder den nu",
+                  "Lösenordshistoriken innehåller 2 tidigare lösenord för 2 poster"},
+        CountCase{"swedish.dat", 21, "21 poster", "(om 21 dagar)", "21 andra anslutningar använder den nu",
+                  "Lösenordshistoriken innehåller 21 tidigare lösenord för 21 poster"}),
     [](const testing::TestParamInfo<CountCase>& info) {
         return std::string(info.param.file).substr(0, std::string(info.param.file).find('.')) + "_" +
                std::to_string(info.param.count);

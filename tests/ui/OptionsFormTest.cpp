@@ -408,8 +408,8 @@ TEST_F(OptionsFormTest, ClearHistoryAsksNamingWhatGoesAndClearsOnlyOnYes)
     TOptions_frm dialog;
     // No (the answer Enter gives) keeps every row.
     control<QPushButton>(dialog, "bClearPasswordHistory")->click();
-    EXPECT_EQ(messages.questions,
-              QStringList{GetLangTextArgs(460, {QStringLiteral("4"), QStringLiteral("2")})});
+    EXPECT_EQ(messages.questions, QStringList{GetLangTextArgs(460, {QStringLiteral("4 earlier passwords"),
+                                                                    QStringLiteral("2 entries")})});
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(historyCount(), 4);
 

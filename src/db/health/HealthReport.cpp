@@ -180,7 +180,9 @@ QString HealthSummary(const HealthReport& report)
             parts << HealthIssueName(info.issue) + QStringLiteral(": ") + QString::number(n);
     }
     if (!report.breachedList.isEmpty())
-        parts << GetLangTextArgs(report.breachedFolder ? 665 : 664,
-                                 {report.breachedList, QString::number(report.breachedEntries)});
+        parts << GetLangTextArgs(
+            664, {report.breachedList, report.breachedFolder
+                                           ? GetLangTextCount(565, 566, report.breachedEntries)
+                                           : GetLangTextCount(563, 564, report.breachedEntries)});
     return parts.join(QStringLiteral(", "));
 }

@@ -205,8 +205,8 @@ void TOptions_frm::bClearPasswordHistoryClick()
         DbQuery count(ConnectedMainConnection());
         count.setSql(QStringLiteral("select count(*), count(distinct PELLORAINDEX) from PELLORA_HISTORY"));
         count.open();
-        const QString rows = QString::number(count.field(0).asInteger());
-        const QString entries = QString::number(count.field(1).asInteger());
+        const QString rows = GetLangTextCount(559, 560, count.field(0).asInteger());
+        const QString entries = GetLangTextCount(561, 562, count.field(1).asInteger());
         count.close();
         if (!AskYesNo(GetLangTextArgs(460, {rows, entries})))
             return;
