@@ -3,6 +3,7 @@
 #include "app/Language.h"
 #include "app/Settings.h"
 #include "ui/common/AppLook.h"
+#include "ui/mainwindow/DatabaseSession.h"
 #include "ui/mainwindow/DetailsRegion.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/MainForm.h"
@@ -19,6 +20,7 @@
 #include <QEnterEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -380,6 +382,78 @@ TEST_F(MainFormTest, QuickFilterButtonTogglesThePanel)
     window.Commands->miQuickFilterL->trigger();
     EXPECT_TRUE(window.QuickFilterPanel->isHidden());
     EXPECT_FALSE(window.Commands->miQuickFilterL->isChecked());
+}
+
+// The height and font size of every visible named widget of a window shown at one size.
+QMap<QString, std::pair<int, qreal>> Measures(TMainFormQV_frm& window)
+{
+    window.resize(1000, 700);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    QMap<QString, std::pair<int, qreal>> measures;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->objectName().isEmpty() || !widget->isVisibleTo(&window))
+            continue;
+        measures[widget->objectName()] = {widget->height(), widget->font().pointSizeF()};
+    }
+    measures[QStringLiteral("rows")] = {
+        window.cxgPellora->focusedView()->verticalHeader()->defaultSectionSize(), 0};
+    return measures;
+}
+
+// What differs between two windows beyond a pixel of height (Qt's status bar keeps a pixel of the
+// other font's height until its panels change).
+QStringList Differences(const QMap<QString, std::pair<int, qreal>>& expected,
+                        const QMap<QString, std::pair<int, qreal>>& actual)
+{
+    QStringList differences;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const auto [height, size] = actual.value(it.key());
+        if (qAbs(height - it.value().first) > 1 || size != it.value().second)
+            differences << QStringLiteral("%1: height %2, %3 pt expected; %4, %5 pt")
+                               .arg(it.key())
+                               .arg(it.value().first)
+                               .arg(it.value().second)
+                               .arg(height)
+                               .arg(size);
+    }
+    return differences;
+}
+
+TEST_F(MainFormTest, TouchModeSwitchedInARunningWindowLooksLikeAStartInThatMode)
+{
+    // Logged on, with a list, as the window is used.
+    const QString path = MakeDatabaseFile(QStringLiteral("touch.fdb"), {QStringLiteral("Mail")});
+    Session::Close();
+    ASSERT_TRUE(Session::Open(path, QString::fromLatin1(kTestMasterPassword)));
+    // The window takes the mode of its setting when it is made, as at a start of the program.
+    const auto open = [](TMainFormQV_frm& window) {
+        window.show();
+        QCoreApplication::sendPostedEvents();
+        window.ReopenViews();
+    };
+    const QString options = QStringLiteral("Options");
+    WriteSettingBool(QStringLiteral("TouchMode"), options, false);
+    TMainFormQV_frm started;
+    open(started);
+    const auto plain = Measures(started);
+    started.Commands->miTouchMouseModeL->trigger();
+    ASSERT_TRUE(IsTouchMode());
+    const auto switchedOn = Measures(started);
+
+    WriteSettingBool(QStringLiteral("TouchMode"), options, true);
+    TMainFormQV_frm window;
+    open(window);
+    ASSERT_TRUE(window.Commands->miTouchMouseModeL->isChecked());
+    const auto touch = Measures(window);
+    EXPECT_NE(touch.value(QStringLiteral("RibbonPanel")), plain.value(QStringLiteral("RibbonPanel")));
+    window.Commands->miTouchMouseModeL->trigger();
+    ASSERT_FALSE(IsTouchMode());
+    const auto switchedOff = Measures(window);
+    const QStringList on = Differences(touch, switchedOn);
+    EXPECT_TRUE(on.isEmpty()) << "switched on:\n" << on.join(QLatin1Char('\n')).toStdString();
+    const QStringList off = Differences(plain, switchedOff);
+    EXPECT_TRUE(off.isEmpty()) << "switched off:\n" << off.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MainFormTest, ClosingStoresTheWindowStateAndLeavesAForeignClipboardAlone)

@@ -22,11 +22,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -193,6 +195,7 @@ struct LanguageCase
 {
     const char* language; // display name, as the selectors store it
     const char* file;
+    const char* december; // the month's name in dates the window writes
 };
 
 class WindowTexts : public UiDbTest, public ::testing::WithParamInterface<LanguageCase>
@@ -250,9 +253,18 @@ TEST_P(WindowTexts, EveryWindowSpeaksTheLanguage)
     UseEnglish();
 }
 
+TEST_P(WindowTexts, DatesTakeTheWindowsLanguage)
+{
+    const QDate date(2026, 12, 13);
+    UseLanguage(QString::fromLatin1(GetParam().language));
+    EXPECT_EQ(QLocale().toString(date, QStringLiteral("MMMM")), QString::fromUtf8(GetParam().december));
+    UseEnglish();
+    EXPECT_EQ(QLocale().toString(date, QStringLiteral("MMMM")), QStringLiteral("December"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, WindowTexts,
-                         ::testing::Values(LanguageCase{"German", "german.dat"},
-                                           LanguageCase{"Swedish", "swedish.dat"}),
+                         ::testing::Values(LanguageCase{"German", "german.dat", "Dezember"},
+                                           LanguageCase{"Swedish", "swedish.dat", "december"}),
                          [](const ::testing::TestParamInfo<LanguageCase>& info) {
                              return std::string(info.param.language);
                          });

@@ -36,6 +36,24 @@ void applyQtTranslation(const QString& locale)
         installed = std::move(translator);
 }
 
+// Dates and month names follow the window's language; the system's country stays where the language
+// has a locale for it (German in Austria, Swedish in Finland, English in Germany), so that the order of
+// day and month is the one the user is used to. A language file of its own leaves the system's locale.
+void applyDateLocale(const QString& languageName)
+{
+    static const QLocale system = QLocale::system();
+    QLocale::Language language = QLocale::AnyLanguage;
+    if (languageName.compare(QLatin1String("english"), Qt::CaseInsensitive) == 0)
+        language = QLocale::English;
+    else if (const QString code = localeOfLanguage(languageName); !code.isEmpty())
+        language = QLocale(code).language();
+    if (language == QLocale::AnyLanguage || language == system.language()) {
+        QLocale::setDefault(system);
+        return;
+    }
+    QLocale::setDefault(QLocale(language, system.territory()));
+}
+
 } // namespace
 
 bool LoadWindowLanguage()
@@ -48,4 +66,5 @@ bool LoadWindowLanguage()
 void LoadQtTranslation(const QString& languageName)
 {
     applyQtTranslation(localeOfLanguage(languageName));
+    applyDateLocale(languageName);
 }

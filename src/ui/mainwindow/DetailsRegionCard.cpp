@@ -80,7 +80,9 @@ void TDetailsRegion::buildCardPanel()
         values->addWidget(value.caption, line++, 1, 1, 2);
         values->addWidget(value.button, line, 0);
         if (value.label == lExpirationMonth) {
-            // Month and year share one row, each with its own button.
+            // Month and year share one row, each with its own button. The month's two digits keep
+            // their width: squeezed to the elision minimum they ran under the year's button.
+            lExpirationMonth->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
             auto* expiry = new QHBoxLayout;
             expiry->setSpacing(4);
             expiry->addWidget(lExpirationMonth);

@@ -9,6 +9,7 @@
 #include "ui/mainwindow/DatabaseSession.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/QuickFilterPanel.h"
+#include "ui/ribbon/RibbonBar.h"
 #include "ui/views/ItemGrid.h"
 
 #include <QAction>
@@ -48,6 +49,7 @@ void TMainFormQV_frm::miQuickFilterLClick()
 void TMainFormQV_frm::miTouchMouseModeLClick()
 {
     SetTouchMode(Commands->miTouchMouseModeL->isChecked());
+    MainRibbon->FollowApplicationFont();
 }
 
 void TMainFormQV_frm::dxBarLargeButton2Click()

@@ -10,6 +10,7 @@
 #include "ui/theme/ThemeStyleSheet.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -299,22 +300,20 @@ void TRibbonBar::fitPanelHeight()
     m_panel->setFixedHeight(qMax(92, 32 + 3 * m_panel->fontMetrics().lineSpacing() + 24));
 }
 
-void TRibbonBar::changeEvent(QEvent* event)
+void TRibbonBar::FollowApplicationFont()
 {
-    QWidget::changeEvent(event);
-    const bool fontChanged =
-        event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange;
-    if (!fontChanged || !m_panel || m_restyling)
+    // Qt does not hand a new application font (touch mode on and off) to widgets under a style sheet:
+    // the ribbon kept the size it was made with. Given the font outright, it passes it on to its
+    // buttons, tabs and captions; the panel then fits the new caption lines.
+    if (!m_panel)
         return;
-    // Widgets that the style sheet gave a font keep its size when the application font changes (touch
-    // mode on and off): setting the sheet again gives them the new one.
+    setFont(QApplication::font());
     restyle();
     fitPanelHeight();
+    fitGroups();
 }
 
 void TRibbonBar::restyle()
 {
-    m_restyling = true;
     setStyleSheet(RibbonStyleSheet(CurrentColours()));
-    m_restyling = false;
 }

@@ -44,13 +44,14 @@ public:
     void SetToolbarBelow(bool below);
     void SetMinimized(bool minimized);
     bool IsMinimized() const;
+    // Takes the application's font again after it changed (touch mode switched on or off).
+    void FollowApplicationFont();
     // The menu the ribbon offers at a point of its own (in its coordinates).
     QMenu* ContextMenuAt(const QPoint& position);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -67,7 +68,6 @@ private:
     QBoxLayout* m_layout = nullptr;
     QWidget* m_tabRow = nullptr;
     QWidget* m_panel = nullptr;
-    bool m_restyling = false;
     QList<RibbonGroup*> m_groups;
     QMenu* m_contextMenu = nullptr;
     bool m_toolbarBelow = false;

@@ -43,6 +43,17 @@ void LinkLabel::focusOutEvent(QFocusEvent* event)
     QLabel::focusOutEvent(event);
 }
 
+void LinkLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    // QLabel measures an empty label once and keeps that height when the font changes (touch mode
+    // switched on or off): a text set for a moment makes it measure again.
+    if (event->type() == QEvent::FontChange && text().isEmpty()) {
+        setText(QStringLiteral(" "));
+        setText(QString());
+    }
+}
+
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
