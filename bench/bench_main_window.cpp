@@ -400,8 +400,11 @@ int main(int argc, char** argv)
     SecondsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintLoad("at the end");
-    // The window goes before the application object.
+    // The window goes before the application object, and the database closes so that the processes
+    // measuring the resting memory can open it (this process held the one of its last list).
     g_open.reset();
+    if (dm1)
+        dm1->CloseDatabase();
 
     const double keyCheck = Ms(reporter, "BM_KeyCheck");
     for (int entries : kSizes) {
