@@ -126,8 +126,9 @@ OutRecord StreamedItemRecord(const ListDefinition& definition, const StreamedRow
         definition, columns, showSecrets, [&](const QString& column) { return row.value(column); },
         [&](const QString& column) {
             for (size_t i = 0; i < definition.calc.size(); ++i) {
+                // A copy of its own: the stream wipes the row's buffers in place once the row is taken.
                 if (definition.calc[i].name == column)
-                    return row.plain[i];
+                    return QString(row.plain[i].constData(), row.plain[i].size());
             }
             return QString();
         });
