@@ -486,7 +486,9 @@ void ItemGridView::paintEvent(QPaintEvent* event)
     if (model() && model()->rowCount() > 0)
         return;
     QPainter painter(viewport());
-    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    // The hint's grey of empty fields: it says how to get the items back, so it must be readable
+    // (the grey of disabled text is not, at 2.6:1 on white).
+    painter.setPen(palette().color(QPalette::PlaceholderText));
     const QRect area = viewport()->rect().adjusted(8, 12, -8, 0);
     const QString hint = emptyHint();
     painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
