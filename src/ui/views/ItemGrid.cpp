@@ -20,7 +20,9 @@ TItemGrid::TItemGrid(QWidget* parent) : QWidget(parent)
     // Captions come with TranslateForm.
     LevelTabs->addTab(QString());
     LevelTabs->addTab(QString());
-    LevelTabs->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, and the arrows switch the list, so that the cards need no mouse; a click
+    // leaves the focus in the list.
+    LevelTabs->setFocusPolicy(Qt::TabFocus);
 
     cxgPelloraDBTableView1 = new ItemGridView(QStringLiteral("cxgPelloraDBTableView1"), PasswordViewColumns(),
                                               QStringLiteral("TITLE"), this);
