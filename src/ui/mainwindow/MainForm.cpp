@@ -103,7 +103,6 @@ void TMainFormQV_frm::BuildLayout()
     auto* mainArea = new QVBoxLayout(pMainArea);
     mainArea->setContentsMargins(0, 0, 0, 0);
     mainArea->addWidget(cxgPellora);
-    pMainArea->setMinimumWidth(160);
     Details = new TDetailsRegion(splitter_IB);
     splitter_IB->addWidget(pMainArea);
     splitter_IB->addWidget(Details);

@@ -44,6 +44,8 @@ THealthReport_frm::THealthReport_frm(QWidget* parent) : QDialog(parent)
     ok->setIcon(QIcon());
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
+    // Made smaller, the findings' captions and the summary were cut to a few letters.
+    setMinimumSize(fontMetrics().averageCharWidth() * 56, fontMetrics().height() * 16);
     resize(640, 460);
 }
 

@@ -17,6 +17,10 @@ TItemGrid::TItemGrid(QWidget* parent) : QWidget(parent)
     LevelTabs->setDocumentMode(true);
     LevelTabs->setExpanding(false);
     LevelTabs->setDrawBase(false);
+    // Both lists' captions stay whole: at the window's smallest size (touch mode, German) scroll
+    // arrows cut the second one.
+    LevelTabs->setUsesScrollButtons(false);
+    LevelTabs->setElideMode(Qt::ElideNone);
     // Captions come with TranslateForm.
     LevelTabs->addTab(QString());
     LevelTabs->addTab(QString());
@@ -59,7 +63,6 @@ TItemGrid::TItemGrid(QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(LevelTabs);
     layout->addWidget(m_stack, 1);
-    setMinimumWidth(160);
 
     connect(LevelTabs, &QTabBar::currentChanged, this, [this](int level) {
         if (level < 0 || level == m_level)
@@ -129,4 +132,12 @@ void TItemGrid::TranslateForm()
     cxgPelloraDBTableView2->setAccessibleName(GetLangText(227));
     FindPanel1->TranslateForm();
     FindPanel2->TranslateForm();
+}
+
+QSize TItemGrid::minimumSizeHint() const
+{
+    // Never narrower than both lists' captions (German in touch mode is wider than the 160 pixels
+    // that are enough otherwise).
+    const QSize hint = QWidget::minimumSizeHint();
+    return QSize(qMax(160, LevelTabs->sizeHint().width()), hint.height());
 }

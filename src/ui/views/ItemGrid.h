@@ -13,6 +13,7 @@ class TItemGrid : public QWidget
 {
     Q_OBJECT
 public:
+    QSize minimumSizeHint() const override;
     enum Level
     {
         Passwords = 0,
