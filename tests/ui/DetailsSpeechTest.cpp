@@ -1,5 +1,6 @@
-// What a screen reader says for the values of the details panel: the field, then the value, and
-// "hidden" for a secret shown masked, never the dots.
+// What a screen reader says for the values of the details panel (the field, then the value, and
+// "hidden" for a secret shown masked, never the dots) and for a cell of the list (its row, column and
+// column caption).
 #include "UiTestSupport.h"
 
 #include "app/Language.h"
@@ -12,6 +13,7 @@
 #include "ui/views/ItemGridView.h"
 #include "ui/widgets/DragValueLabel.h"
 
+#include <QAbstractItemModel>
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
@@ -83,6 +85,38 @@ TEST_P(DetailsSpeechTest, ValuesSayTheirFieldAndSecretsSayHidden)
     EXPECT_TRUE(Spoken(details.lCardNumber).endsWith(QStringLiteral("1111")))
         << Spoken(details.lCardNumber).toStdString();
     EXPECT_GT(Spoken(details.lCardNumber).indexOf(QStringLiteral(": ")), 0);
+}
+
+// The list tells a screen reader the row and column of a cell and the column's caption.
+TEST_P(DetailsSpeechTest, ListCellsKnowTheirRowColumnAndCaption)
+{
+    TMainFormQV_frm window;
+    window.ReopenViews();
+    window.show();
+    ItemGridView* list = window.cxgPellora->focusedView();
+    list->focusFirstRow();
+    QApplication::processEvents();
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(face, nullptr);
+    QAccessibleTableInterface* table = face->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), list->model()->rowCount());
+    int titleColumn = -1;
+    for (int column = 0; column < list->model()->columnCount(); ++column) {
+        if (list->model()->index(0, column).data().toString() == QLatin1String("Mail"))
+            titleColumn = column;
+    }
+    ASSERT_GE(titleColumn, 0);
+    QAccessibleInterface* cell = table->cellAt(0, titleColumn);
+    ASSERT_NE(cell, nullptr);
+    QAccessibleTableCellInterface* place = cell->tableCellInterface();
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->rowIndex(), 0);
+    EXPECT_EQ(place->columnIndex(), titleColumn);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("Mail"));
+    const QList<QAccessibleInterface*> headers = place->columnHeaderCells();
+    ASSERT_EQ(headers.size(), 1);
+    EXPECT_EQ(headers.first()->text(QAccessible::Name), GetLangText(25)) << "the caption Title";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DetailsSpeechTest, testing::Values("English", "German"));
