@@ -234,7 +234,8 @@ void DecryptionCache::wipe()
 
 void WipeText(QString& text)
 {
-    if (!text.isEmpty() && text.data_ptr().isMutable())
+    // A buffer another string still shares (a caller's copy) is that caller's to keep.
+    if (!text.isEmpty() && text.data_ptr().isMutable() && !text.data_ptr().needsDetach())
         std::memset(static_cast<void*>(const_cast<QChar*>(text.constData())), 0,
                     size_t(text.size()) * sizeof(QChar));
     text.clear();
