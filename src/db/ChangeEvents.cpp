@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/FbApi.h"
+#include "db/OptionalSchema.h"
 #include "db/Query.h"
 #include "db/Statement.h"
 
@@ -82,17 +83,14 @@ std::vector<quint32> countsOf(const unsigned char* block, unsigned length)
 
 void EnsureChangeTriggers(DbConnection& connection)
 {
-    try {
-        if (!connection.inTransaction())
-            connection.startTransaction();
-        QStringList missing;
+    QStringList missing;
+    const auto present = [&] {
         for (const Watched& watched : kWatched)
             if (!triggerExists(connection, watched.trigger))
                 missing << QString::fromLatin1(watched.trigger);
-        if (missing.isEmpty())
-            return;
-        // What the transaction holds is kept whatever becomes of the triggers.
-        connection.commitRetaining();
+        return missing.isEmpty();
+    };
+    AddOptionalSchema(connection, present, [&] {
         for (const Watched& watched : kWatched) {
             if (!missing.contains(QString::fromLatin1(watched.trigger)))
                 continue;
@@ -104,15 +102,7 @@ void EnsureChangeTriggers(DbConnection& connection)
                                    QLatin1String(watched.event)));
             create.execute();
         }
-        connection.commitRetaining();
-    } catch (const DbError&) {
-        try {
-            if (connection.inTransaction())
-                connection.rollback();
-            connection.startTransaction();
-        } catch (const DbError&) {
-        }
-    }
+    });
 }
 
 bool ChangeTriggersPresent(DbConnection& connection)

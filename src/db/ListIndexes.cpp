@@ -1,7 +1,7 @@
 #include "db/ListIndexes.h"
 
 #include "db/Connection.h"
-#include "db/DbError.h"
+#include "db/OptionalSchema.h"
 #include "db/Query.h"
 #include "db/Statement.h"
 
@@ -24,24 +24,12 @@ bool indexExists(DbConnection& connection)
 
 void EnsureListIndexes(DbConnection& connection)
 {
-    try {
-        if (!connection.inTransaction())
-            connection.startTransaction();
-        if (indexExists(connection))
-            return;
-        // What the transaction holds is kept whatever becomes of the index.
-        connection.commitRetaining();
-        DbStatement create(connection);
-        create.setSql(
-            QStringLiteral("create index %1 on PELLORA_MAIN (TITLE)").arg(QLatin1String(kTitleIndex)));
-        create.execute();
-        connection.commitRetaining();
-    } catch (const DbError&) {
-        try {
-            if (connection.inTransaction())
-                connection.rollback();
-            connection.startTransaction();
-        } catch (const DbError&) {
-        }
-    }
+    AddOptionalSchema(
+        connection, [&] { return indexExists(connection); },
+        [&] {
+            DbStatement create(connection);
+            create.setSql(
+                QStringLiteral("create index %1 on PELLORA_MAIN (TITLE)").arg(QLatin1String(kTitleIndex)));
+            create.execute();
+        });
 }

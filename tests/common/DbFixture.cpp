@@ -3,6 +3,9 @@
 #include "app/Language.h"
 #include "db/DataModule.h"
 #include "db/OpenDatabase.h"
+#include "db/Statement.h"
+#include "security/FieldCipher.h"
+#include "security/MasterKey.h"
 
 #include <QDir>
 
@@ -55,4 +58,25 @@ void DbFixture::SetUp()
 void DbFixture::TearDown()
 {
     DataModuleDestroy();
+}
+
+void InsertNumberedEntries(int count, bool withNotes)
+{
+    DbStatement insert(dm1->MainConnection);
+    insert.setSql(QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, GROUPNAME, "
+                                 "DAYSVALID, SYNCVERSION, COMMENT) values (:K, :T, :U, :P, 'G', 0, 0, :C)"));
+    for (int i = 0; i < count; ++i) {
+        insert.params().setInteger(QStringLiteral("K"), i);
+        insert.params().setText(QStringLiteral("T"), QStringLiteral("Entry %1").arg((i * 37) % 200));
+        insert.params().setText(QStringLiteral("U"),
+                                EncryptText(QStringLiteral("user%1").arg(i), GetDbKey()));
+        insert.params().setText(QStringLiteral("P"), EncryptText(QStringLiteral("pw%1").arg(i), GetDbKey()));
+        if (withNotes)
+            insert.params().setMemo(QStringLiteral("C"),
+                                    EncryptText(QStringLiteral("notes %1").arg(i), GetDbKey()));
+        else
+            insert.params().setNull(QStringLiteral("C"));
+        insert.execute();
+    }
+    dm1->MainConnection.commitRetaining();
 }

@@ -18,6 +18,11 @@ void LoadEnglishForTests();
 QString CreateTestDatabase(const QString& fileName = QStringLiteral("test.fdb"),
                            const QString& masterPassword = QString::fromLatin1(kTestMasterPassword));
 
+// Writes entries keyed 0 to count - 1 into the open database and commits them: titles out of key order
+// and some equal ("Entry <(key * 37) % 200>"), so an order comes from the select; user names
+// "user<key>", passwords "pw<key>" and, when asked, notes "notes <key>", encrypted as stored.
+void InsertNumberedEntries(int count, bool withNotes = false);
+
 // Starts isql-fb on the database and waits until it has the file open, as another program of the
 // user would hold it. The child inherits the lock folder, so both processes coordinate on one file.
 // Returns isql's output so far; it holds "READY" when the file is held.

@@ -7,7 +7,6 @@
 #include "db/ListLoader.h"
 #include "db/OpenDatabase.h"
 #include "db/Statement.h"
-#include "security/FieldCipher.h"
 #include "security/MasterKey.h"
 
 #include <QCoreApplication>
@@ -29,21 +28,7 @@ protected:
     void SetUp() override
     {
         DbFixture::SetUp();
-        DbStatement insert(dm1->MainConnection);
-        insert.setSql(
-            QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, GROUPNAME, "
-                           "DAYSVALID, SYNCVERSION) values (:K, :T, :U, :P, 'G', 0, 0)"));
-        for (int i = 0; i < kEntries; ++i) {
-            insert.params().setInteger(QStringLiteral("K"), i);
-            // Titles out of key order, some equal, so the order comes from the select.
-            insert.params().setText(QStringLiteral("T"), QStringLiteral("Entry %1").arg((i * 37) % 200));
-            insert.params().setText(QStringLiteral("U"),
-                                    EncryptText(QStringLiteral("user%1").arg(i), GetDbKey()));
-            insert.params().setText(QStringLiteral("P"),
-                                    EncryptText(QStringLiteral("pw%1").arg(i), GetDbKey()));
-            insert.execute();
-        }
-        dm1->MainConnection.commitRetaining();
+        InsertNumberedEntries(kEntries, false);
     }
 
     static std::vector<int> keys(const ItemListModel& model)

@@ -6,8 +6,6 @@
 #include "db/DataModule.h"
 #include "db/DbError.h"
 #include "db/ListLoader.h"
-#include "db/Statement.h"
-#include "security/FieldCipher.h"
 #include "security/MasterKey.h"
 
 #include <gtest/gtest.h>
@@ -24,23 +22,7 @@ protected:
     void SetUp() override
     {
         DbFixture::SetUp();
-        DbStatement insert(dm1->MainConnection);
-        insert.setSql(
-            QStringLiteral("insert into PELLORA_MAIN (PELLORAINDEX, TITLE, USERNAME, PASS, GROUPNAME, "
-                           "DAYSVALID, SYNCVERSION, COMMENT) values (:K, :T, :U, :P, 'G', 0, 0, :C)"));
-        for (int i = 0; i < kEntries; ++i) {
-            insert.params().setInteger(QStringLiteral("K"), i);
-            // Titles out of key order, some equal, so the order comes from the select.
-            insert.params().setText(QStringLiteral("T"), QStringLiteral("Entry %1").arg((i * 37) % 200));
-            insert.params().setText(QStringLiteral("U"),
-                                    EncryptText(QStringLiteral("user%1").arg(i), GetDbKey()));
-            insert.params().setText(QStringLiteral("P"),
-                                    EncryptText(QStringLiteral("pw%1").arg(i), GetDbKey()));
-            insert.params().setMemo(QStringLiteral("C"),
-                                    EncryptText(QStringLiteral("notes %1").arg(i), GetDbKey()));
-            insert.execute();
-        }
-        dm1->MainConnection.commitRetaining();
+        InsertNumberedEntries(kEntries, true);
     }
 
     // The keys in the order the window's list shows them.
