@@ -234,8 +234,7 @@ void DecryptionCache::wipe()
 
 void WipeText(QString& text)
 {
-    // A buffer another string still shares (a caller's copy) is that caller's to keep.
-    if (!text.isEmpty() && text.data_ptr().isMutable() && !text.data_ptr().needsDetach())
+    if (!text.isEmpty() && text.data_ptr().isMutable())
         std::memset(static_cast<void*>(const_cast<QChar*>(text.constData())), 0,
                     size_t(text.size()) * sizeof(QChar));
     text.clear();
