@@ -31,7 +31,7 @@ TEST_P(FtpClientModes, StoresListsRetrievesAndDeletes)
     settings.passive = GetParam();
     settings.directory = QStringLiteral("sync dir");
     QDir(server->root()).mkpath(QStringLiteral("sync dir/Sub"));
-    const QByteArray payload = QByteArray("line\r\nnext\n\0\xff\xfe end", 20).repeated(5000);
+    const QByteArray payload = QByteArray("line\r\nnext\n\0\xff\xfe end", 18).repeated(5000);
     const QString name = QStringLiteral("Wörk base.fdb_sync.xml");
 
     FtpClient client(settings);
